@@ -1,0 +1,35 @@
+#include "close_stdout.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int write_failed(int error)
+{
+    if (error != 0) {
+        std::fprintf(stderr, "find_minimum: write error: %s\n", std::strerror(error));
+    } else {
+        std::fprintf(stderr, "find_minimum: write error\n");
+    }
+    return 1;
+}
+
+} // namespace
+
+int close_stdout()
+{
+    // A buffered write fails only when it is flushed, and a sticky error from
+    // an earlier implicit flush shows only in ferror: both are checked, or a
+    // line lost on a full disk or a closed descriptor would exit as success.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return write_failed(errno);
+    }
+    // Some devices report a deferred write error only on close.
+    if (std::fclose(stdout) != 0) {
+        return write_failed(errno);
+    }
+    return 0;
+}

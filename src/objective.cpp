@@ -1,0 +1,21 @@
+#include "objective.hpp"
+
+long double objective(double x, double y, double z)
+{
+    // Widened first so that every product and sum below is rounded to the
+    // extended format, never to double.
+    const long double lx = static_cast<long double>(x);
+    const long double ly = static_cast<long double>(y);
+    const long double lz = static_cast<long double>(z);
+
+    // One operation per statement, in this order: the roundings of this
+    // sequence are what the search's comparisons see, so the terms must not
+    // be regrouped (and the build keeps the compiler from fusing them).
+    const long double xx = lx * lx;
+    const long double yy = ly * ly;
+    long double sum = xx + yy;
+    const long double zz2 = (2.0L * lz) * lz;
+    sum = sum + zz2;
+    const long double xy = lx * ly;
+    return sum - xy;
+}
