@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the program as a user would and checks what comes out, byte for byte.
+#
+#   cli_test.sh CASE EXPECTED_OUTPUT COMMAND...
+#
+# COMMAND is the program, optionally behind a runner such as valgrind.
+set -u
+
+case_name=$1
+expected=$2
+shift 2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C
+
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    echo "--- stdout:" >&2; od -c "$work/out" 2>/dev/null | head -20 >&2
+    echo "--- stderr:" >&2; cat "$work/err" >&2
+    exit 1
+}
+
+: >"$work/out"
+case $case_name in
+    plain)           "$@" >"$work/out" 2>"$work/err" ;;
+    extra_arguments) "$@" --help -v 1 '' 'a b' >"$work/out" 2>"$work/err" ;;
+    stdin_closed)    "$@" <&- >"$work/out" 2>"$work/err" ;;
+    stdin_input)     "$@" <<<'1 2 3' >"$work/out" 2>"$work/err" ;;
+    stdout_full)     "$@" >/dev/full 2>"$work/err" ;;
+    stdout_closed)   "$@" >&- 2>"$work/err" ;;
+    *) echo "unknown case: $case_name" >&2; exit 2 ;;
+esac
+status=$?
+
+case $case_name in
+    stdout_full|stdout_closed)
+        [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+        if [[ $case_name == stdout_full ]]; then reason='No space left on device'; else reason='Bad file descriptor'; fi
+        printf 'find_minimum: write error: %s\n' "$reason" >"$work/want_err"
+        cmp -s "$work/err" "$work/want_err" || fail "standard error is not the one diagnostic line"
+        ;;
+    *)
+        [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
+        cmp -s "$work/out" "$expected" || fail "standard output differs from $expected"
+        [[ ! -s $work/err ]] || fail "standard error is not empty"
+        ;;
+esac
+echo "ok ($case_name)"
