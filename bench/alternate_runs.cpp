@@ -1,0 +1,85 @@
+// Runs two programs alternately, N times each, with standard output to
+// /dev/null, and prints the median wall time of each and their ratio.
+// Alternating keeps drift in the machine's load from favouring either one.
+//
+//   alternate_runs N PROGRAM_A PROGRAM_B
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+double run_once(const char* program, const posix_spawn_file_actions_t& actions)
+{
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (const int error = posix_spawn(&pid, program, &actions, nullptr, argv, environ); error != 0) {
+        std::fprintf(stderr, "alternate_runs: cannot run %s: %s\n", program, std::strerror(error));
+        std::exit(1);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "alternate_runs: %s did not exit with status 0\n", program);
+        std::exit(1);
+    }
+    return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: alternate_runs N PROGRAM_A PROGRAM_B\n");
+        return 2;
+    }
+    const long runs = std::strtol(argv[1], nullptr, 10);
+    if (runs < 1) {
+        std::fprintf(stderr, "alternate_runs: N must be a positive number\n");
+        return 2;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<double> a;
+    std::vector<double> b;
+    for (long i = 0; i < runs; ++i) {
+        a.push_back(run_once(argv[2], actions));
+        b.push_back(run_once(argv[3], actions));
+    }
+    posix_spawn_file_actions_destroy(&actions);
+
+    const double ma = median(a);
+    const double mb = median(b);
+    std::printf("%-40s median %8.1f us over %ld runs\n", argv[2], ma, runs);
+    std::printf("%-40s median %8.1f us over %ld runs\n", argv[3], mb, runs);
+    std::printf("ratio %.3f\n", ma / mb);
+    return 0;
+}

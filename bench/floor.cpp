@@ -1,0 +1,8 @@
+#include "close_stdout.hpp"
+#include "report.hpp"
+
+int main()
+{
+    print_report(-0.00023178, -0.00022528, -0.00015019);
+    return close_stdout();
+}
