@@ -18,8 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 double run_once(const char* program, const posix_spawn_file_actions_t& actions)
@@ -28,7 +26,7 @@ double run_once(const char* program, const posix_spawn_file_actions_t& actions)
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (const int error = posix_spawn(&pid, program, &actions, nullptr, argv, environ); error != 0) {
-        std::fprintf(stderr, "alternate_runs: cannot run %s: %s\n", program, std::strerror(error));
+        static_cast<void>(std::fprintf(stderr, "alternate_runs: cannot run %s: %s\n", program, std::strerror(error)));
         std::exit(1);
     }
     int status = 0;
@@ -36,7 +34,7 @@ double run_once(const char* program, const posix_spawn_file_actions_t& actions)
     }
     const auto end = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "alternate_runs: %s did not exit with status 0\n", program);
+        static_cast<void>(std::fprintf(stderr, "alternate_runs: %s did not exit with status 0\n", program));
         std::exit(1);
     }
     return std::chrono::duration<double, std::micro>(end - start).count();
@@ -54,12 +52,12 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: alternate_runs N PROGRAM_A PROGRAM_B\n");
+        static_cast<void>(std::fprintf(stderr, "usage: alternate_runs N PROGRAM_A PROGRAM_B\n"));
         return 2;
     }
     const long runs = std::strtol(argv[1], nullptr, 10);
     if (runs < 1) {
-        std::fprintf(stderr, "alternate_runs: N must be a positive number\n");
+        static_cast<void>(std::fprintf(stderr, "alternate_runs: N must be a positive number\n"));
         return 2;
     }
 

@@ -30,8 +30,7 @@ void search_from_builtin_start(benchmark::State& state)
         benchmark::DoNotOptimize(r.point);
         evaluations += r.evaluations;
     }
-    state.counters["evaluations/s"] =
-        benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
+    state.counters["evaluations/s"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
 }
 BENCHMARK(search_from_builtin_start);
 

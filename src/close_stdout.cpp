@@ -8,10 +8,12 @@ namespace {
 
 int write_failed(int error)
 {
+    // If standard error is gone too there is no one left to tell; the exit
+    // status still says it.
     if (error != 0) {
-        std::fprintf(stderr, "find_minimum: write error: %s\n", std::strerror(error));
+        static_cast<void>(std::fprintf(stderr, "find_minimum: write error: %s\n", std::strerror(error)));
     } else {
-        std::fprintf(stderr, "find_minimum: write error\n");
+        static_cast<void>(std::fprintf(stderr, "find_minimum: write error\n"));
     }
     return 1;
 }

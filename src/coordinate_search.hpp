@@ -58,14 +58,14 @@ struct sweep_moves {
 };
 
 struct search_result {
-    search_point point;                        // where the last sweep left it
-    std::uint64_t evaluations;                 // calls of the objective
-    std::array<sweep_moves, sweeps> moves;     // per sweep, in sweep order
+    search_point point;                    // where the last sweep left it
+    std::uint64_t evaluations;             // calls of the objective
+    std::array<sweep_moves, sweeps> moves; // per sweep, in sweep order
 };
 
 struct line_search_result {
-    double end;                 // the coordinate's new value
-    std::int64_t steps;         // signed, as in sweep_moves
+    double end;         // the coordinate's new value
+    std::int64_t steps; // signed, as in sweep_moves
     std::uint64_t evaluations;
 };
 
@@ -99,8 +99,8 @@ line_search_result line_search(Along along, double start, double g)
     // (direction * 0.001) * g: the sign flip is exact, so this is +-step.
     const long double signed_step = static_cast<long double>(direction * step_base) * static_cast<long double>(g);
 
-    double trial = start;       // how far the walk has got
-    std::int64_t steps = 0;     // steps taken, counted without sign
+    double trial = start;   // how far the walk has got
+    std::int64_t steps = 0; // steps taken, counted without sign
     std::uint64_t evaluations = 2;
     for (;;) {
         // Both values are evaluated afresh on every attempt: the walk's cost

@@ -4,9 +4,9 @@ long double objective(double x, double y, double z)
 {
     // Widened first so that every product and sum below is rounded to the
     // extended format, never to double.
-    const long double lx = static_cast<long double>(x);
-    const long double ly = static_cast<long double>(y);
-    const long double lz = static_cast<long double>(z);
+    const auto lx = static_cast<long double>(x);
+    const auto ly = static_cast<long double>(y);
+    const auto lz = static_cast<long double>(z);
 
     // One operation per statement, in this order: the roundings of this
     // sequence are what the search's comparisons see, so the terms must not

@@ -34,8 +34,8 @@ struct recording_objective {
 std::string fixed8(double v)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.8f", v);
-    return text;
+    const int length = std::snprintf(text, sizeof text, "%.8f", v);
+    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string("(unprintable)");
 }
 
 std::int64_t total_steps(const search_result& r)
@@ -53,7 +53,12 @@ TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
     const search_result r = coordinate_search(counting_objective{&calls}, {-0.2, 0.3, 0.2});
 
     const sweep_moves expected[] = {
-        {-524, -1047, 393}, {0, 196, 98}, {0, 49, 24}, {0, 12, 6}, {0, 3, 2}, {0, 1, 0},
+        {-524, -1047, 393},
+        {0,    196,   98 },
+        {0,    49,    24 },
+        {0,    12,    6  },
+        {0,    3,     2  },
+        {0,    1,     0  },
     };
     for (std::size_t i = 0; i < r.moves.size(); ++i) {
         const sweep_moves want = i < std::size(expected) ? expected[i] : sweep_moves{0, 0, 0};
@@ -75,8 +80,8 @@ TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
 TEST(CoordinateSearch, StationaryStartsCostTwelveThousandEvaluationsAndStayPut)
 {
     const search_point starts[] = {
-        {0.0, 0.0, 0.0},    // the minimum: every probe ties
-        {1e20, 5e19, 0.0},  // the step is below half an ulp of x and y, and 2z^2 is lost against x^2
+        {0.0,  0.0,  0.0}, // the minimum: every probe ties
+        {1e20, 5e19, 0.0}, // the step is below half an ulp of x and y, and 2z^2 is lost against x^2
     };
     for (const search_point& s : starts) {
         SCOPED_TRACE(testing::Message() << "start (" << s.x << ", " << s.y << ", " << s.z << ")");
