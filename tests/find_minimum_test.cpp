@@ -8,22 +8,21 @@ namespace {
 
 struct report_case {
     double x, y, z;
-    const char* line;
+    const char* values; // as the line shows them
 };
 
 TEST(FindMinimum, PrintsOneExactReportLine)
 {
     const report_case cases[] = {
-        {-0.2, 0.3, 0.2, " The minimum is ( x , y , z ) =  ( -0.00023178 , -0.00022528 , -0.00015019 )\n\r"},
-        {0.0, 0.0, 0.0, " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.00000000 )\n\r"},
-        {1e20, 5e19, 0.0,
-         " The minimum is ( x , y , z ) =  ( 100000000000000000000.00000000 , 50000000000000000000.00000000 , "
-         "0.00000000 )\n\r"},
+        {-0.2, 0.3,  0.2, "-0.00023178 , -0.00022528 , -0.00015019"                                    },
+        {0.0,  0.0,  0.0, "0.00000000 , 0.00000000 , 0.00000000"                                       },
+        {1e20, 5e19, 0.0, "100000000000000000000.00000000 , 50000000000000000000.00000000 , 0.00000000"},
     };
     for (const report_case& c : cases) {
         testing::internal::CaptureStdout();
         find_minimum(c.x, c.y, c.z);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.line));
+        const std::string line = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(line, std::string(" The minimum is ( x , y , z ) =  ( ") + c.values + " )\n\r");
     }
 }
 
