@@ -36,7 +36,8 @@ inline double to_double(long double value)
 
 } // namespace coordinate_search_detail
 
-// Fixed parameters: step = step_base * g, g = (golden_minuend - sqrt(golden_radicand)) * golden_scale.
+// Fixed parameters: `sweeps` sweeps with the step step_base * g, where
+// g = (golden_minuend - sqrt(golden_radicand)) * golden_scale.
 inline constexpr double step_base = 0.001;
 inline constexpr int sweeps = 1000;
 inline constexpr double golden_radicand = 5.0;
