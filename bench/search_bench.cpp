@@ -2,7 +2,6 @@
 #include "objective.hpp"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 
@@ -10,15 +9,6 @@ namespace {
 
 // As the program calls it: a closure, so the calls can be inlined.
 const auto f = [](double x, double y, double z) { return objective(x, y, z); };
-
-std::int64_t total_steps(const search_result& r)
-{
-    std::int64_t total = 0;
-    for (const sweep_moves& m : r.moves) {
-        total += std::llabs(m.z) + std::llabs(m.y) + std::llabs(m.x);
-    }
-    return total;
-}
 
 void search_from_builtin_start(benchmark::State& state)
 {

@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace coordinate_search_detail {
 
@@ -63,6 +64,16 @@ struct search_result {
     std::uint64_t evaluations;             // calls of the objective
     std::array<sweep_moves, sweeps> moves; // per sweep, in sweep order
 };
+
+// Steps taken in all, in either direction.
+inline std::int64_t total_steps(const search_result& result)
+{
+    std::int64_t total = 0;
+    for (const sweep_moves& m : result.moves) {
+        total += std::llabs(m.z) + std::llabs(m.y) + std::llabs(m.x);
+    }
+    return total;
+}
 
 struct line_search_result {
     double end;         // the coordinate's new value

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,15 +35,6 @@ std::string fixed8(double v)
     char text[64];
     const int length = std::snprintf(text, sizeof text, "%.8f", v);
     return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string("(unprintable)");
-}
-
-std::int64_t total_steps(const search_result& r)
-{
-    std::int64_t total = 0;
-    for (const sweep_moves& m : r.moves) {
-        total += std::llabs(m.z) + std::llabs(m.y) + std::llabs(m.x);
-    }
-    return total;
 }
 
 TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
