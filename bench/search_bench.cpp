@@ -1,6 +1,7 @@
 #include "coordinate_search.hpp"
 #include "objective.hpp"
 
+#include <cmath>
 #include <cstdint>
 
 #include <benchmark/benchmark.h>
@@ -42,13 +43,7 @@ BENCHMARK(objective_alone);
 // distance over the fixed step, on top of 12,000 evaluations of idle sweeps.
 void search_from_distance(benchmark::State& state)
 {
-    double distance = 1.0;
-    for (auto k = state.range(0); k < 0; ++k) {
-        distance /= 10.0;
-    }
-    for (auto k = state.range(0); k > 0; --k) {
-        distance *= 10.0;
-    }
+    const double distance = std::pow(10.0, static_cast<double>(state.range(0)));
     search_point start{distance, 0.0, 0.0};
     std::int64_t steps = 0;
     std::uint64_t evaluations = 0;
