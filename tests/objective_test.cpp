@@ -74,10 +74,10 @@ TEST(Objective, KeepsTermsThatDoubleWouldRoundAway)
         GTEST_SKIP() << "long double has " << LDBL_MANT_DIG << " significand bits here; these values need 61";
     }
     const double near_one = 1.0 + 0x1p-30; // its square needs 61 bits
+    // First: 2z^2 = 2^-55 is below half an ulp of 1 in double. Second: with
+    // x = y, x^2 + y^2 - xy keeps the 2^-60 of each square.
     const exact_case cases[] = {
-  // 2z^2 = 2^-55 is below half an ulp of 1 in double.
         {1.0,      0.0,      0x1p-28, 1.0L + 0x1p-55L           },
- // x^2 + y^2 - xy with x = y: the 2^-60 of each square survives.
         {near_one, near_one, 0.0,     1.0L + 0x1p-29L + 0x1p-60L},
     };
     for (const exact_case& c : cases) {
