@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace minimiser;
+
 // As the program calls it: a closure, so the calls can be inlined.
 const auto f = [](double x, double y, double z) { return objective(x, y, z); };
 

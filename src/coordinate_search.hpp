@@ -18,8 +18,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
-namespace coordinate_search_detail {
+// The project's namespace for the search's helpers, constants and types; the
+// program's own entry points, objective and find_minimum, are global.
+namespace minimiser {
 
 // Rounds an extended-precision value to double. Where the compiler evaluates
 // in excess precision (x87: FLT_EVAL_METHOD 2) a cast may leave the value in
@@ -34,8 +37,6 @@ inline double to_double(long double value)
     return stored;
 #endif
 }
-
-} // namespace coordinate_search_detail
 
 // Fixed parameters: `sweeps` sweeps with the step step_base * g, where
 // g = (golden_minuend - sqrt(golden_radicand)) * golden_scale.
@@ -84,7 +85,6 @@ struct line_search_result {
 // The golden fraction g = (3 - sqrt(5)) / 2, with sqrt(5) rounded to double.
 inline double golden_fraction()
 {
-    using coordinate_search_detail::to_double;
     const double root = to_double(static_cast<long double>(std::sqrt(golden_radicand)));
     // 3 - sqrt(5) is exact in any precision (Sterbenz: the operands are within
     // a factor of two) and halving is exact, so g is the same double whether
@@ -93,19 +93,37 @@ inline double golden_fraction()
                      static_cast<long double>(golden_scale));
 }
 
+// The coordinate a line search moves, in the order a sweep takes them.
+enum class axis { z, y, x };
+
+// What an observer of the search is told after each line search.
+struct line_search_event {
+    int sweep;          // from 1
+    axis along;         // the coordinate just searched
+    search_point point; // the current point, that coordinate updated
+    std::int64_t steps; // signed, as in sweep_moves
+};
+
+// The observer a plain run has: it is inlined away, so the run costs what it
+// would without the hook.
+struct no_observer {
+    void operator()(const line_search_event& /*event*/) const noexcept {}
+};
+
 // One line search along a coordinate whose current value is `start`;
 // `along(t)` is the objective with that coordinate set to t and the others
-// held fixed.
+// held fixed. Its values are kept in the type it returns (long double for
+// the program's objective) and compared at that precision.
 template <class Along>
 line_search_result line_search(Along along, double start, double g)
 {
-    using coordinate_search_detail::to_double;
+    using value = std::invoke_result_t<Along&, double>;
 
     // The step as an extended product; the same for both probes, so formed once.
     const long double step = static_cast<long double>(step_base) * static_cast<long double>(g);
 
-    const long double above = along(to_double(static_cast<long double>(start) + step));
-    const long double below = along(to_double(static_cast<long double>(start) - step));
+    const value above = along(to_double(static_cast<long double>(start) + step));
+    const value below = along(to_double(static_cast<long double>(start) - step));
     const double direction = above >= below ? -1.0 : 1.0;
 
     // (direction * 0.001) * g: the sign flip is exact, so this is +-step.
@@ -117,9 +135,9 @@ line_search_result line_search(Along along, double start, double g)
     for (;;) {
         // Both values are evaluated afresh on every attempt: the walk's cost
         // is part of what the search is, and stays 2 per attempt.
-        const long double here = along(trial);
+        const value here = along(trial);
         const double next = to_double(static_cast<long double>(trial) + signed_step);
-        const long double there = along(next);
+        const value there = along(next);
         evaluations += 2;
         // Strictly lower only: an equal value ends the walk, which is also
         // what ends it when the step is too small to change the coordinate.
@@ -134,9 +152,11 @@ line_search_result line_search(Along along, double start, double g)
 
 // Runs the full search from `start` and returns where it ends, how many
 // times it called `f`, and what each sweep moved. `f(x, y, z)` must return
-// the objective's value; it is taken by value like any other function object.
-template <class F>
-search_result coordinate_search(F f, search_point start)
+// the objective's value, as long double or any type ordered by > and >=; it
+// is taken by value like any other function object. `observe` is called
+// after every line search, for tools that study the run.
+template <class F, class Observer = no_observer>
+search_result coordinate_search(F f, search_point start, Observer observe = {})
 {
     const double g = golden_fraction();
 
@@ -150,10 +170,13 @@ search_result coordinate_search(F f, search_point start)
         // the objective depends on them alone.
         const line_search_result along_z = line_search([&f, x, y](double t) { return f(x, y, t); }, z, g);
         z = along_z.end;
+        observe(line_search_event{sweep, axis::z, {x, y, z}, along_z.steps});
         const line_search_result along_y = line_search([&f, x, z](double t) { return f(x, t, z); }, y, g);
         y = along_y.end;
+        observe(line_search_event{sweep, axis::y, {x, y, z}, along_y.steps});
         const line_search_result along_x = line_search([&f, y, z](double t) { return f(t, y, z); }, x, g);
         x = along_x.end;
+        observe(line_search_event{sweep, axis::x, {x, y, z}, along_x.steps});
 
         result.moves[static_cast<std::size_t>(sweep - 1)] = {along_z.steps, along_y.steps, along_x.steps};
         result.evaluations += along_z.evaluations + along_y.evaluations + along_x.evaluations;
@@ -161,3 +184,5 @@ search_result coordinate_search(F f, search_point start)
     result.point = {x, y, z};
     return result;
 }
+
+} // namespace minimiser

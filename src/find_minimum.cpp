@@ -9,6 +9,6 @@ void find_minimum(double x, double y, double z)
     // A closure rather than the bare function pointer: each call is then a
     // direct call that link-time optimisation can inline into the walk.
     const auto f = [](double px, double py, double pz) { return objective(px, py, pz); };
-    const search_result result = coordinate_search(f, {x, y, z});
+    const minimiser::search_result result = minimiser::coordinate_search(f, {x, y, z});
     print_report(result.point.x, result.point.y, result.point.z);
 }
