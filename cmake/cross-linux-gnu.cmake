@@ -1,0 +1,36 @@
+# Shared by the cross toolchain files: Debian's cross compiler for
+# `cross_triple`, its sysroot, and the program that runs the target's
+# binaries here, so that CTest runs every test through it with no special case.
+#
+# The including file sets:
+#   cross_triple     the GNU triple, as in Debian's g++-<triple> package
+#   cross_processor  CMAKE_SYSTEM_PROCESSOR
+#   cross_emulator   the command (a list) that runs a target binary, or empty
+#                    to use qemu-<cross_qemu> with the sysroot
+#   cross_qemu       qemu-user's name for the target
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR "${cross_processor}")
+
+find_program(cross_cxx "${cross_triple}-g++")
+if(NOT cross_cxx)
+    message(FATAL_ERROR "${cross_triple}-g++ not found: install the Debian package g++-${cross_triple}")
+endif()
+set(CMAKE_CXX_COMPILER "${cross_cxx}")
+
+set(cross_sysroot "/usr/${cross_triple}")
+set(CMAKE_FIND_ROOT_PATH "${cross_sysroot}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+if(NOT cross_emulator)
+    find_program(cross_qemu_path "qemu-${cross_qemu}")
+    if(NOT cross_qemu_path)
+        message(FATAL_ERROR "qemu-${cross_qemu} not found: install the Debian package qemu-user")
+    endif()
+    # -L: the target's dynamic loader and libraries come from the sysroot.
+    set(cross_emulator "${cross_qemu_path};-L;${cross_sysroot}")
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR "${cross_emulator}")
