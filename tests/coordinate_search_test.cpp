@@ -1,6 +1,7 @@
 #include "coordinate_search.hpp"
 #include "objective.hpp"
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace minimiser;
 
 // Counts its calls through a pointer, since the search takes it by value.
 struct counting_objective {
@@ -30,11 +33,23 @@ struct recording_objective {
     }
 };
 
+std::string as_text(const char* text, int length)
+{
+    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string("(unprintable)");
+}
+
 std::string fixed8(double v)
 {
     char text[64];
-    const int length = std::snprintf(text, sizeof text, "%.8f", v);
-    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string("(unprintable)");
+    return as_text(text, std::snprintf(text, sizeof text, "%.8f", v));
+}
+
+// The exact bits, readably: two doubles are the same value exactly when these
+// strings are equal (the sign of zero included).
+std::string hex(double v)
+{
+    char text[64];
+    return as_text(text, std::snprintf(text, sizeof text, "%a", v));
 }
 
 TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
@@ -63,6 +78,42 @@ TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
     EXPECT_EQ(fixed8(r.point.x), "-0.00023178");
     EXPECT_EQ(fixed8(r.point.y), "-0.00022528");
     EXPECT_EQ(fixed8(r.point.z), "-0.00015019");
+}
+
+// The exact point the search returns, bit for bit. Every long double wider
+// than double (x87's 80 bits, IBM double-double, IEEE binary128) gives the
+// same point; long double = double gives another, a few ulps away, that
+// prints the same. Any change to how a coordinate or the step is rounded, or
+// to the bits of g, moves these.
+struct pinned_run {
+    search_point start;
+    search_point wide;   // long double wider than double
+    search_point narrow; // long double = double
+};
+
+TEST(CoordinateSearch, ReturnsThePinnedPointInEveryFormat)
+{
+    const pinned_run runs[] = {
+        {{-0.2, 0.3, 0.2},
+         {-0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13},
+         {-0x1.e611dad98eb8p-13, -0x1.d874e0ff6498p-13, -0x1.3af895ff8d9ep-13}},
+        {{1.0, 1.0, 1.0},
+         {0x1.b39f3b59c19f7p-17, 0x1.b39f3b59c19f7p-17, 0x1.b39f3b59c19f7p-17},
+         {0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17}},
+        {{0.5, -0.25, 2.0},
+         {0x1.b39f3b39033eep-18, 0x1.89b6bb7f68b7fp-13, 0x1.b39f3b6a20cfcp-16},
+         {0x1.b39f3b39034p-18, 0x1.89b6bb7f68b8p-13, 0x1.b39f3b6a20dp-16}},
+    };
+    const bool wide = LDBL_MANT_DIG > DBL_MANT_DIG;
+    for (const pinned_run& run : runs) {
+        const search_point& want = wide ? run.wide : run.narrow;
+        const search_point got = coordinate_search(objective, run.start).point;
+        SCOPED_TRACE(testing::Message() << "from (" << run.start.x << ", " << run.start.y << ", " << run.start.z
+                                        << "), long double of " << LDBL_MANT_DIG << " bits");
+        EXPECT_EQ(hex(got.x), hex(want.x));
+        EXPECT_EQ(hex(got.y), hex(want.y));
+        EXPECT_EQ(hex(got.z), hex(want.z));
+    }
 }
 
 // Every sweep still runs when nothing can move: 1000 sweeps of three line

@@ -68,23 +68,71 @@ TEST(Objective, StartPointValueIsNearPointTwoSeven)
     EXPECT_NEAR(static_cast<double>(objective(-0.2, 0.3, 0.2)), 0.27, 1e-15);
 }
 
-TEST(Objective, KeepsTermsThatDoubleWouldRoundAway)
+// Every term is widened before it is rounded: where long double is wider
+// than double these values keep a 2^-55 and a 2^-60 that double arithmetic
+// would lose; where long double is double they are lost, as they must be.
+TEST(Objective, RoundsEachTermInLongDoubleNotDouble)
 {
-    if (LDBL_MANT_DIG < 61) {
-        GTEST_SKIP() << "long double has " << LDBL_MANT_DIG << " significand bits here; these values need 61";
-    }
     const double near_one = 1.0 + 0x1p-30; // its square needs 61 bits
+    const bool wide = LDBL_MANT_DIG >= 61;
     // First: 2z^2 = 2^-55 is below half an ulp of 1 in double. Second: with
     // x = y, x^2 + y^2 - xy keeps the 2^-60 of each square.
     const exact_case cases[] = {
-        {1.0,      0.0,      0x1p-28, 1.0L + 0x1p-55L           },
-        {near_one, near_one, 0.0,     1.0L + 0x1p-29L + 0x1p-60L},
+        {1.0,      0.0,      0x1p-28, wide ? 1.0L + 0x1p-55L : 1.0L                        },
+        {near_one, near_one, 0.0,     wide ? 1.0L + 0x1p-29L + 0x1p-60L : 1.0L + 0x1p-29L},
     };
     for (const exact_case& c : cases) {
-        const long double f = objective(c.x, c.y, c.z);
-        EXPECT_TRUE(same_value(f, c.value)) << "at (" << c.x << ", " << c.y << ", " << c.z << ")";
-        EXPECT_FALSE(same_value(static_cast<long double>(static_cast<double>(f)), f))
-            << "the case should not fit a double";
+        EXPECT_TRUE(same_value(objective(c.x, c.y, c.z), c.value))
+            << "at (" << c.x << ", " << c.y << ", " << c.z << "), long double of " << LDBL_MANT_DIG << " bits";
+    }
+}
+
+// The value in each long double format at points where regrouping the sums,
+// or fusing a multiply and the add that follows it, changes the last bit:
+// between them the rows catch every regrouping of the three sums in every
+// format, and the fused multiply-adds a compiler makes of the sequence when
+// long double is double. The values were measured on every target and agree
+// with the correctly rounded sequence in the IEEE formats.
+struct format_case {
+    double x, y, z;
+    long double binary64;  // long double = double
+    long double x87;       // 64-bit significand
+    long double binary128; // IEEE quadruple
+    double ibm_hi, ibm_lo; // IBM double-double, as its two doubles
+};
+
+long double in_this_format(const format_case& c)
+{
+#if LDBL_MANT_DIG == 53
+    return c.binary64;
+#elif LDBL_MANT_DIG == 64
+    return c.x87;
+#elif LDBL_MANT_DIG == 113
+    return c.binary128;
+#elif LDBL_MANT_DIG == 106
+    // The two halves do not overlap, so their sum is exact.
+    return static_cast<long double>(c.ibm_hi) + static_cast<long double>(c.ibm_lo);
+#else
+#error "a long double format these rows were not measured in"
+#endif
+}
+
+TEST(Objective, KeepsItsOrderOfOperationsInEveryFormat)
+{
+    const format_case cases[] = {
+        {0.37, 0.37, 7e-4,
+         0x1.185f8a7f1f6fdp-3L, 0x8.c2fc53f8fb7ed7cp-6L, 0x1.185f8a7f1f6fdaf7c22f0f0c3772p-3L,
+         0x1.185f8a7f1f6fep-3, -0x1.420f743c3cf22p-57},
+        {0.9, 0.9, 1e-5,
+         0x1.9eb851ed3ceccp-1L, 0xc.f5c28f69e765dd8p-4L, 0x1.9eb851ed3cecbbb1f6bd076c61d6p-1L,
+         0x1.9eb851ed3ceccp-1, -0x1.138250be24e78p-55},
+        {0.1, 0.5, 0.7,
+         0x1.30a3d70a3d709p+0L, 0x9.851eb851eb84d61p-3L, 0x1.30a3d70a3d709ac28f5c28f5c2a4p+0L,
+         0x1.30a3d70a3d70ap+0, -0x1.4f5c28f5c28f6p-54},
+    };
+    for (const format_case& c : cases) {
+        EXPECT_TRUE(same_value(objective(c.x, c.y, c.z), in_this_format(c)))
+            << "at (" << c.x << ", " << c.y << ", " << c.z << "), long double of " << LDBL_MANT_DIG << " bits";
     }
 }
 
