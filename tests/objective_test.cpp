@@ -120,12 +120,12 @@ long double in_this_format(const format_case& c)
 TEST(Objective, KeepsItsOrderOfOperationsInEveryFormat)
 {
     const format_case cases[] = {
-        {0.37, 0.37, 7e-4,
-         0x1.185f8a7f1f6fdp-3L, 0x8.c2fc53f8fb7ed7cp-6L, 0x1.185f8a7f1f6fdaf7c22f0f0c3772p-3L,
-         0x1.185f8a7f1f6fep-3, -0x1.420f743c3cf22p-57},
-        {0.9, 0.9, 1e-5,
-         0x1.9eb851ed3ceccp-1L, 0xc.f5c28f69e765dd8p-4L, 0x1.9eb851ed3cecbbb1f6bd076c61d6p-1L,
-         0x1.9eb851ed3ceccp-1, -0x1.138250be24e78p-55},
+        {-0.6, -0.6, 7e-4,
+         0x1.70a418ce83056p-2L, 0xb.8520c674182a86ap-5L, 0x1.70a418ce830550d6669f1b63b3b8p-2L,
+         0x1.70a418ce83055p-2, 0x1.accd3e36c766p-59},
+        {12.5, 12.5, 1e-5,
+         0x1.3880000001b7cp+7L, 0x9.c40000000dbe6fep+4L, 0x1.3880000001b7cdfd9d7bdbbfbe4ep+7L,
+         0x1.3880000001b7dp+7, -0x1.013142122020cp-48},
         {0.1, 0.5, 0.7,
          0x1.30a3d70a3d709p+0L, 0x9.851eb851eb84d61p-3L, 0x1.30a3d70a3d709ac28f5c28f5c2a4p+0L,
          0x1.30a3d70a3d70ap+0, -0x1.4f5c28f5c28f6p-54},
