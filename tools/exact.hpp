@@ -1,0 +1,330 @@
+#pragma once
+
+// Exact binary arithmetic for studying the search's roundings: products and
+// sums of doubles carried without error, then rounded to any precision p.
+// Portable C++ with 32-bit limbs, so that it gives the same answers on every
+// target, whatever its long double is.
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace minimiser::exact {
+
+// An unsigned integer of Limbs 32-bit limbs, least significant first.
+template <std::size_t Limbs>
+struct wide_uint {
+    std::array<std::uint32_t, Limbs> limb{};
+
+    static constexpr int bits = static_cast<int>(Limbs * 32);
+
+    bool is_zero() const
+    {
+        for (const std::uint32_t l : limb) {
+            if (l != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Position of the highest set bit plus one; 0 for zero.
+    int bit_length() const
+    {
+        for (std::size_t i = Limbs; i-- > 0;) {
+            if (limb[i] != 0) {
+                int n = 0;
+                for (std::uint32_t v = limb[i]; v != 0; v >>= 1U) {
+                    ++n;
+                }
+                return static_cast<int>(i * 32) + n;
+            }
+        }
+        return 0;
+    }
+
+    bool bit(int position) const
+    {
+        if (position < 0 || position >= bits) {
+            return false;
+        }
+        const auto p = static_cast<std::size_t>(position);
+        return ((limb[p / 32] >> (p % 32)) & 1U) != 0;
+    }
+
+    // Whether any bit below `position` is set.
+    bool any_below(int position) const
+    {
+        for (int i = 0; i < position && i < bits; i += 32) {
+            const std::uint32_t l = limb[static_cast<std::size_t>(i) / 32];
+            const int width = position - i;
+            const std::uint32_t mask = width >= 32 ? 0xFFFFFFFFU : ((1U << static_cast<unsigned>(width)) - 1U);
+            if ((l & mask) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static wide_uint from(std::uint64_t v)
+    {
+        wide_uint r;
+        r.limb[0] = static_cast<std::uint32_t>(v);
+        if constexpr (Limbs > 1) {
+            r.limb[1] = static_cast<std::uint32_t>(v >> 32U);
+        }
+        return r;
+    }
+
+    // Bits shifted past either end are dropped; callers keep within range.
+    wide_uint shifted_left(int n) const
+    {
+        wide_uint r;
+        const auto words = static_cast<std::size_t>(n / 32);
+        const auto rest = static_cast<unsigned>(n % 32);
+        for (std::size_t i = Limbs; i-- > words;) {
+            std::uint64_t v = static_cast<std::uint64_t>(limb[i - words]) << rest;
+            if (rest != 0 && i - words > 0) {
+                v |= static_cast<std::uint64_t>(limb[i - words - 1]) >> (32U - rest);
+            }
+            r.limb[i] = static_cast<std::uint32_t>(v);
+        }
+        return r;
+    }
+
+    wide_uint shifted_right(int n) const
+    {
+        wide_uint r;
+        const auto words = static_cast<std::size_t>(n / 32);
+        const auto rest = static_cast<unsigned>(n % 32);
+        for (std::size_t i = 0; i + words < Limbs; ++i) {
+            std::uint64_t v = limb[i + words] >> rest;
+            if (rest != 0 && i + words + 1 < Limbs) {
+                v |= static_cast<std::uint64_t>(limb[i + words + 1]) << (32U - rest);
+            }
+            r.limb[i] = static_cast<std::uint32_t>(v);
+        }
+        return r;
+    }
+
+    friend int compare(const wide_uint& a, const wide_uint& b)
+    {
+        for (std::size_t i = Limbs; i-- > 0;) {
+            if (a.limb[i] != b.limb[i]) {
+                return a.limb[i] < b.limb[i] ? -1 : 1;
+            }
+        }
+        return 0;
+    }
+
+    friend wide_uint operator+(const wide_uint& a, const wide_uint& b)
+    {
+        wide_uint r;
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < Limbs; ++i) {
+            const std::uint64_t s = static_cast<std::uint64_t>(a.limb[i]) + b.limb[i] + carry;
+            r.limb[i] = static_cast<std::uint32_t>(s);
+            carry = s >> 32U;
+        }
+        return r;
+    }
+
+    // a - b for a >= b.
+    friend wide_uint operator-(const wide_uint& a, const wide_uint& b)
+    {
+        wide_uint r;
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < Limbs; ++i) {
+            std::int64_t d = static_cast<std::int64_t>(a.limb[i]) - b.limb[i] - borrow;
+            borrow = d < 0 ? 1 : 0;
+            if (d < 0) {
+                d += std::int64_t{1} << 32;
+            }
+            r.limb[i] = static_cast<std::uint32_t>(d);
+        }
+        return r;
+    }
+
+    // The low Limbs limbs of the product; callers keep it within range.
+    friend wide_uint operator*(const wide_uint& a, const wide_uint& b)
+    {
+        wide_uint r;
+        const std::size_t na = (static_cast<std::size_t>(a.bit_length()) + 31) / 32;
+        const std::size_t nb = (static_cast<std::size_t>(b.bit_length()) + 31) / 32;
+        for (std::size_t i = 0; i < na; ++i) {
+            std::uint64_t carry = 0;
+            for (std::size_t j = 0; j < nb && i + j < Limbs; ++j) {
+                const std::uint64_t t = static_cast<std::uint64_t>(a.limb[i]) * b.limb[j] + r.limb[i + j] + carry;
+                r.limb[i + j] = static_cast<std::uint32_t>(t);
+                carry = t >> 32U;
+            }
+            if (i + nb < Limbs) {
+                r.limb[i + nb] = static_cast<std::uint32_t>(carry);
+            }
+        }
+        return r;
+    }
+
+    // Division by a small divisor: the quotient, with the remainder returned
+    // through `remainder`.
+    wide_uint divided(std::uint32_t divisor, std::uint32_t& remainder) const
+    {
+        wide_uint q;
+        std::uint64_t rest = 0;
+        for (std::size_t i = Limbs; i-- > 0;) {
+            const std::uint64_t cur = (rest << 32U) | limb[i];
+            q.limb[i] = static_cast<std::uint32_t>(cur / divisor);
+            rest = cur % divisor;
+        }
+        remainder = static_cast<std::uint32_t>(rest);
+        return q;
+    }
+};
+
+// The widest precision studied: IEEE binary128's 113 bits, the widest long
+// double there is.
+inline constexpr int max_precision = 113;
+
+// A binary floating-point number with an unbounded exponent and a wide
+// significand: (-1)^negative * significand * 2^exponent. Products of two
+// values of up to max_precision bits are exact, and so are sums, up to the
+// sticky reduction described at add().
+struct binary {
+    using significand_type = wide_uint<12>; // 384 bits
+
+    bool negative = false;
+    int exponent = 0;
+    significand_type significand;
+
+    bool is_zero() const { return significand.is_zero(); }
+
+    // One more than the exponent of the leading bit: 2^(top-1) <= |v| < 2^top.
+    int top() const { return exponent + significand.bit_length(); }
+
+    static binary from_double(double d)
+    {
+        binary r;
+        if (std::fpclassify(d) == FP_ZERO) {
+            return r;
+        }
+        int e = 0;
+        const double m = std::frexp(std::fabs(d), &e);
+        // m * 2^53 is an integer of at most 53 bits: exact.
+        r.significand = significand_type::from(static_cast<std::uint64_t>(std::ldexp(m, 53)));
+        r.exponent = e - 53;
+        r.negative = d < 0.0;
+        return r;
+    }
+
+    friend binary operator*(const binary& a, const binary& b)
+    {
+        binary r;
+        r.significand = a.significand * b.significand;
+        r.exponent = a.exponent + b.exponent;
+        r.negative = !r.significand.is_zero() && a.negative != b.negative;
+        return r;
+    }
+
+    // Exact when the operands' leading bits are at most `sticky_gap` apart.
+    // Beyond that the smaller operand lies below every rounding position of
+    // a max_precision-bit result, and it is replaced by a single bit of the
+    // same sign far below them: the sum then rounds exactly as the true sum
+    // does, to any precision up to max_precision, provided the larger
+    // operand has at most max_precision bits, as every rounded value has.
+    friend binary operator+(binary a, binary b)
+    {
+        constexpr int sticky_gap = 2 * max_precision + 12;
+        if (a.is_zero()) {
+            return b;
+        }
+        if (b.is_zero()) {
+            return a;
+        }
+        if (a.top() < b.top()) {
+            std::swap(a, b);
+        }
+        if (a.top() - b.top() > sticky_gap) {
+            b.significand = significand_type::from(1);
+            b.exponent = a.top() - sticky_gap - 2;
+        }
+        const int base = a.exponent < b.exponent ? a.exponent : b.exponent;
+        const significand_type sa = a.significand.shifted_left(a.exponent - base);
+        const significand_type sb = b.significand.shifted_left(b.exponent - base);
+        binary r;
+        r.exponent = base;
+        if (a.negative == b.negative) {
+            r.significand = sa + sb;
+            r.negative = a.negative;
+        } else {
+            const int order = compare(sa, sb);
+            if (order == 0) {
+                return binary{}; // +0, as round to nearest gives
+            }
+            r.significand = order > 0 ? sa - sb : sb - sa;
+            r.negative = order > 0 ? a.negative : b.negative;
+        }
+        return r;
+    }
+
+    friend binary operator-(const binary& a, binary b)
+    {
+        b.negative = !b.negative && !b.is_zero();
+        return a + b;
+    }
+
+    // -1, 0 or 1 as a < b, a == b or a > b.
+    friend int compare(const binary& a, const binary& b)
+    {
+        if (a.is_zero() && b.is_zero()) {
+            return 0;
+        }
+        if (a.is_zero()) {
+            return b.negative ? 1 : -1;
+        }
+        if (b.is_zero() || a.negative != b.negative) {
+            return a.negative ? -1 : 1;
+        }
+        const int sign = a.negative ? -1 : 1;
+        if (a.top() != b.top()) {
+            return a.top() > b.top() ? sign : -sign;
+        }
+        // Same leading bit: align the lower end. The shift is at most the
+        // difference in the significands' lengths, so it stays in range.
+        const int base = a.exponent < b.exponent ? a.exponent : b.exponent;
+        return sign * compare(a.significand.shifted_left(a.exponent - base),
+                              b.significand.shifted_left(b.exponent - base));
+    }
+
+    friend bool operator>(const binary& a, const binary& b) { return compare(a, b) > 0; }
+    friend bool operator>=(const binary& a, const binary& b) { return compare(a, b) >= 0; }
+    friend bool operator<(const binary& a, const binary& b) { return compare(a, b) < 0; }
+    friend bool operator==(const binary& a, const binary& b) { return compare(a, b) == 0; }
+};
+
+// v rounded to `precision` significant bits, to nearest with ties to even,
+// with no bound on the exponent.
+inline binary round_to(const binary& v, int precision)
+{
+    const int length = v.significand.bit_length();
+    if (length <= precision) {
+        return v;
+    }
+    const int shift = length - precision;
+    binary r = v;
+    r.significand = v.significand.shifted_right(shift);
+    r.exponent = v.exponent + shift;
+    const bool half = v.significand.bit(shift - 1);
+    const bool below_half = v.significand.any_below(shift - 1);
+    if (half && (below_half || r.significand.bit(0))) {
+        r.significand = r.significand + binary::significand_type::from(1);
+        if (r.significand.bit_length() > precision) {
+            r.significand = r.significand.shifted_right(1); // a power of two: nothing is lost
+            ++r.exponent;
+        }
+    }
+    return r;
+}
+
+} // namespace minimiser::exact
