@@ -5,6 +5,7 @@
 //   alternate_runs N PROGRAM_A PROGRAM_B
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -20,17 +21,28 @@
 
 namespace {
 
+[[noreturn]] void fail(const char* what, const char* program, int error)
+{
+    static_cast<void>(std::fprintf(stderr, "alternate_runs: %s %s: %s\n", what, program, std::strerror(error)));
+    std::exit(1);
+}
+
 double run_once(const char* program, const posix_spawn_file_actions_t& actions)
 {
     char* argv[] = {const_cast<char*>(program), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (const int error = posix_spawn(&pid, program, &actions, nullptr, argv, environ); error != 0) {
-        static_cast<void>(std::fprintf(stderr, "alternate_runs: cannot run %s: %s\n", program, std::strerror(error)));
-        std::exit(1);
+        fail("cannot run", program, error);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    do {
+        waited = waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    // Without a successful wait there is no status to judge and no time.
+    if (waited != pid) {
+        fail("cannot wait for", program, errno);
     }
     const auto end = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -55,16 +67,27 @@ int main(int argc, char** argv)
         static_cast<void>(std::fprintf(stderr, "usage: alternate_runs N PROGRAM_A PROGRAM_B\n"));
         return 2;
     }
-    const long runs = std::strtol(argv[1], nullptr, 10);
-    if (runs < 1) {
-        static_cast<void>(std::fprintf(stderr, "alternate_runs: N must be a positive number\n"));
+    // The whole word must be the count: "10x" is refused, not read as 10.
+    char* end = nullptr;
+    errno = 0;
+    const long runs = std::strtol(argv[1], &end, 10);
+    if (std::isdigit(static_cast<unsigned char>(argv[1][0])) == 0 || *end != '\0' || errno == ERANGE || runs < 1) {
+        static_cast<void>(std::fprintf(stderr, "alternate_runs: N must be a positive integer, not '%s'\n", argv[1]));
         return 2;
     }
 
     posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (const int error = posix_spawn_file_actions_init(&actions); error != 0) {
+        fail("cannot prepare to run", argv[2], error);
+    }
+    if (const int error = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        error != 0) {
+        fail("cannot redirect the input of", argv[2], error);
+    }
+    if (const int error = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        error != 0) {
+        fail("cannot redirect the output of", argv[2], error);
+    }
 
     std::vector<double> a;
     std::vector<double> b;

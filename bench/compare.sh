@@ -1,20 +1,47 @@
 #!/usr/bin/env bash
 # The whole run of the program against the print-only floor, side by side:
-# instructions (callgrind), median wall time of alternated runs, and heap
-# allocations (memcheck). Builds both first, in Release, with the same flags.
-#
-#   bench/compare.sh [RUNS]      RUNS: alternated wall-time runs of each (default 2000)
-set -euo pipefail
-cd "$(dirname "$0")/.."
-runs=${1:-2000}
+# instructions (callgrind), heap allocations (memcheck) and the median wall
+# time of alternated runs.
+usage() {
+    cat <<'USAGE'
+usage: bench/compare.sh [BUILD_DIR] [RUNS]
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-dir=build/bench
+  BUILD_DIR  a build tree with the benchmarks built (default build/bench,
+             made by: cmake --preset bench && cmake --build --preset bench)
+  RUNS       alternated wall-time runs of each program, a positive
+             integer (default 2000)
+
+Needs valgrind.
+USAGE
+}
+set -euo pipefail
+
+case ${1:-} in
+    -h | --help) usage; exit 0 ;;
+esac
+if (($# > 2)); then
+    usage >&2
+    exit 2
+fi
+dir=${1:-build/bench}
+runs=${2:-2000}
+if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+    echo "compare.sh: RUNS must be a positive integer, not '$runs'" >&2
+    usage >&2
+    exit 2
+fi
 program=$dir/find_minimum
 floor=$dir/bench/find_minimum_floor
+alternate=$dir/bench/alternate_runs
+for f in "$program" "$floor" "$alternate"; do
+    if [[ ! -x $f ]]; then
+        echo "compare.sh: $f not found: build $dir with the benchmarks first (FIND_MINIMUM_BUILD_BENCH=ON)" >&2
+        exit 2
+    fi
+done
+command -v valgrind >/dev/null || { echo "compare.sh: valgrind not found: install the Debian package valgrind" >&2; exit 2; }
 
-cmp -s <("$program") <("$floor") || { echo "the floor does not print the program's line" >&2; exit 1; }
+cmp -s <("$program") <("$floor") || { echo "compare.sh: the floor does not print the program's line" >&2; exit 1; }
 
 instructions() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
@@ -25,6 +52,7 @@ allocations() {
         sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' | tr -d ,
 }
 
+echo "counting instructions and allocations under valgrind..." >&2
 ip=$(instructions "$program")
 if=$(instructions "$floor")
 ap=$(allocations "$program")
@@ -34,5 +62,6 @@ printf '%-22s %14s %14s %8s\n' "" "find_minimum" "floor" "ratio"
 printf '%-22s %14s %14s %8.2f\n' "instructions" "$ip" "$if" "$(awk -v a="$ip" -v b="$if" 'BEGIN { print a / b }')"
 printf '%-22s %14s %14s\n' "heap allocations" "$ap" "$af"
 echo
+echo "timing $runs alternated runs of each..." >&2
 echo "wall time, $runs alternated runs of each:"
-"$dir/bench/alternate_runs" "$runs" "$program" "$floor"
+"$alternate" "$runs" "$program" "$floor"

@@ -13,17 +13,30 @@ using namespace minimiser;
 // As the program calls it: a closure, so the calls can be inlined.
 const auto f = [](double x, double y, double z) { return objective(x, y, z); };
 
+// Every benchmark reports the same counters, as the CSV reporter requires:
+// the start's distance from the minimum, the steps and evaluations of one
+// run, and evaluations per second over all iterations.
+void set_counters(benchmark::State& state, double distance, std::int64_t steps, std::uint64_t evaluations)
+{
+    state.counters["distance"] = distance;
+    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+    state.counters["evaluations/s"] = benchmark::Counter(
+        static_cast<double>(evaluations) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+double distance_of(const search_point& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
+
 void search_from_builtin_start(benchmark::State& state)
 {
     search_point start{-0.2, 0.3, 0.2};
-    std::uint64_t evaluations = 0;
+    search_result r{};
     for (auto _ : state) {
         benchmark::DoNotOptimize(start);
-        const search_result r = coordinate_search(f, start);
+        r = coordinate_search(f, start);
         benchmark::DoNotOptimize(r.point);
-        evaluations += r.evaluations;
     }
-    state.counters["evaluations/s"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
+    set_counters(state, distance_of(start), total_steps(r), r.evaluations);
 }
 BENCHMARK(search_from_builtin_start);
 
@@ -38,27 +51,24 @@ void objective_alone(benchmark::State& state)
         benchmark::DoNotOptimize(z);
         benchmark::DoNotOptimize(objective(x, y, z));
     }
+    set_counters(state, distance_of({x, y, z}), 0, 1);
 }
 BENCHMARK(objective_alone);
 
-// Start at distance 10^k from the minimum along x: the walk's cost is the
-// distance over the fixed step, on top of 12,000 evaluations of idle sweeps.
+// Start at distance 10^k from the minimum along x: on top of 12,000
+// evaluations of idle sweeps, the walk costs two evaluations a step, and the
+// steps grow linearly with the distance.
 void search_from_distance(benchmark::State& state)
 {
     const double distance = std::pow(10.0, static_cast<double>(state.range(0)));
     search_point start{distance, 0.0, 0.0};
-    std::int64_t steps = 0;
-    std::uint64_t evaluations = 0;
+    search_result r{};
     for (auto _ : state) {
         benchmark::DoNotOptimize(start);
-        const search_result r = coordinate_search(f, start);
+        r = coordinate_search(f, start);
         benchmark::DoNotOptimize(r.point);
-        steps = total_steps(r);
-        evaluations = r.evaluations;
     }
-    state.counters["distance"] = distance;
-    state.counters["steps"] = static_cast<double>(steps);
-    state.counters["evaluations"] = static_cast<double>(evaluations);
+    set_counters(state, distance, total_steps(r), r.evaluations);
 }
 BENCHMARK(search_from_distance)->DenseRange(-2, 1)->ArgName("log10_distance");
 
