@@ -25,7 +25,10 @@ void set_counters(benchmark::State& state, double distance, std::int64_t steps, 
         static_cast<double>(evaluations) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-double distance_of(const search_point& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
+double distance_of(const search_point& p)
+{
+    return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+}
 
 void search_from_builtin_start(benchmark::State& state)
 {

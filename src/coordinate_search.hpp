@@ -104,6 +104,11 @@ struct line_search_event {
     std::int64_t steps; // signed, as in sweep_moves
 };
 
+inline line_search_event event(int sweep, axis along, search_point point, std::int64_t steps)
+{
+    return {sweep, along, point, steps};
+}
+
 // The observer a plain run has: it is inlined away, so the run costs what it
 // would without the hook.
 struct no_observer {
@@ -170,13 +175,13 @@ search_result coordinate_search(F f, search_point start, Observer observe = {})
         // the objective depends on them alone.
         const line_search_result along_z = line_search([&f, x, y](double t) { return f(x, y, t); }, z, g);
         z = along_z.end;
-        observe(line_search_event{sweep, axis::z, {x, y, z}, along_z.steps});
+        observe(event(sweep, axis::z, {x, y, z}, along_z.steps));
         const line_search_result along_y = line_search([&f, x, z](double t) { return f(x, t, z); }, y, g);
         y = along_y.end;
-        observe(line_search_event{sweep, axis::y, {x, y, z}, along_y.steps});
+        observe(event(sweep, axis::y, {x, y, z}, along_y.steps));
         const line_search_result along_x = line_search([&f, y, z](double t) { return f(t, y, z); }, x, g);
         x = along_x.end;
-        observe(line_search_event{sweep, axis::x, {x, y, z}, along_x.steps});
+        observe(event(sweep, axis::x, {x, y, z}, along_x.steps));
 
         result.moves[static_cast<std::size_t>(sweep - 1)] = {along_z.steps, along_y.steps, along_x.steps};
         result.evaluations += along_z.evaluations + along_y.evaluations + along_x.evaluations;

@@ -99,10 +99,10 @@ TEST(CoordinateSearch, ReturnsThePinnedPointInEveryFormat)
          {-0x1.e611dad98eb8p-13, -0x1.d874e0ff6498p-13, -0x1.3af895ff8d9ep-13}},
         {{1.0, 1.0, 1.0},
          {0x1.b39f3b59c19f7p-17, 0x1.b39f3b59c19f7p-17, 0x1.b39f3b59c19f7p-17},
-         {0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17}},
+         {0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17}      },
         {{0.5, -0.25, 2.0},
          {0x1.b39f3b39033eep-18, 0x1.89b6bb7f68b7fp-13, 0x1.b39f3b6a20cfcp-16},
-         {0x1.b39f3b39034p-18, 0x1.89b6bb7f68b8p-13, 0x1.b39f3b6a20dp-16}},
+         {0x1.b39f3b39034p-18, 0x1.89b6bb7f68b8p-13, 0x1.b39f3b6a20dp-16}     },
     };
     const bool wide = LDBL_MANT_DIG > DBL_MANT_DIG;
     for (const pinned_run& run : runs) {

@@ -12,7 +12,10 @@ namespace {
 using namespace minimiser;
 using namespace minimiser::margins;
 
-exact::binary exact_integer(std::int64_t v) { return exact::binary::from_double(static_cast<double>(v)); }
+exact::binary exact_integer(std::int64_t v)
+{
+    return exact::binary::from_double(static_cast<double>(v));
+}
 
 TEST(ExactArithmetic, RoundsToNearestWithTiesToEven)
 {
@@ -53,11 +56,11 @@ TEST(RoundingObjective, MatchesTheObjectiveAtLongDoublesOwnPrecision)
     }
     const rounding_objective rounded{LDBL_MANT_DIG};
     const search_point points[] = {
-        {0.37, 0.37, 7e-4},
-        {0.9, 0.9, 1e-5},
-        {0.1, 0.5, 0.7},
-        {-0.2, 0.3, 0.2},
-        {1e20, 5e19, 1e-3},
+        {0.37,     0.37,      7e-4    },
+        {0.9,      0.9,       1e-5    },
+        {0.1,      0.5,       0.7     },
+        {-0.2,     0.3,       0.2     },
+        {1e20,     5e19,      1e-3    },
         {3.0e-100, -1.5e-100, 2.0e-101},
     };
     for (const search_point& p : points) {
@@ -72,8 +75,7 @@ TEST(RoundingObjective, MatchesTheObjectiveAtLongDoublesOwnPrecision)
             pieces = pieces + exact::binary::from_double(piece);
             rest -= static_cast<long double>(piece);
         }
-        EXPECT_TRUE(pieces == want)
-            << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
+        EXPECT_TRUE(pieces == want) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
     }
 }
 
@@ -145,11 +147,11 @@ TEST(BoundaryUlps, IsTheExactDistanceToTheNextChangeOfTheRendering)
         const char* ulps;
     };
     const boundary_case cases[] = {
-        {1.0,                   "22517998.1"   }, // 0.5e-8 / 2^-52 = 22517998.136...
-        {-1.0,                  "22517998.1"   },
-        {-0x1.e611dad98eb7fp-13, "41180377600.3"}, // the built-in start's x
-        {0x1p-30,               "19674916764922087.4"}, // (0.5e-8 - 2^-30) / 2^-82
-        {1e20,                  "0.0"          }, // every neighbour prints differently
+        {1.0,                    "22517998.1"         }, // 0.5e-8 / 2^-52 = 22517998.136...
+        {-1.0,                   "22517998.1"         },
+        {-0x1.e611dad98eb7fp-13, "41180377600.3"      }, // the built-in start's x
+        {0x1p-30,                "19674916764922087.4"}, // (0.5e-8 - 2^-30) / 2^-82
+        {1e20,                   "0.0"                }, // every neighbour prints differently
     };
     for (const boundary_case& c : cases) {
         EXPECT_EQ(boundary_ulps(c.value), c.ulps) << c.value;

@@ -293,8 +293,8 @@ struct binary {
         // Same leading bit: align the lower end. The shift is at most the
         // difference in the significands' lengths, so it stays in range.
         const int base = a.exponent < b.exponent ? a.exponent : b.exponent;
-        return sign * compare(a.significand.shifted_left(a.exponent - base),
-                              b.significand.shifted_left(b.exponent - base));
+        return sign *
+               compare(a.significand.shifted_left(a.exponent - base), b.significand.shifted_left(b.exponent - base));
     }
 
     friend bool operator>(const binary& a, const binary& b) { return compare(a, b) > 0; }

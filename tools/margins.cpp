@@ -97,7 +97,10 @@ recorded_run record_run(search_point start)
     recording* const shared = &log;
     const auto record = [shared](double x, double y, double z) {
         const long double v = objective(x, y, z);
-        shared->calls.push_back({{x, y, z}, v});
+        shared->calls.push_back({
+            {x, y, z},
+            v
+        });
         return v;
     };
     // A line search makes 2 probe calls, then 2 calls per walk attempt; the
@@ -130,8 +133,7 @@ bool same_run(const search_result& a, const search_result& b)
             return false;
         }
     }
-    return prints_same(a.point.x, b.point.x) && prints_same(a.point.y, b.point.y) &&
-           prints_same(a.point.z, b.point.z);
+    return prints_same(a.point.x, b.point.x) && prints_same(a.point.y, b.point.y) && prints_same(a.point.z, b.point.z);
 }
 
 int long_double_precision()
@@ -188,7 +190,7 @@ std::string boundary_ulps(double v)
     // multiples of 0.5e-8, so in units of 1e-8 / 2 the boundaries are the odd
     // integers b, and with N / D = 2 v 10^8 the distance in ulps of v is
     // |N - b D| / (2 10^8 2^max(e, 0)): all integers, so exact.
-    using big = exact::wide_uint<40>; // 1280 bits: every double's N, D and b D
+    using big = exact::wide_uint<40>;                      // 1280 bits: every double's N, D and b D
     constexpr int lowest_ulp = DBL_MIN_EXP - DBL_MANT_DIG; // -1074
     std::uint64_t m = 0;
     int e = lowest_ulp;
@@ -275,6 +277,9 @@ const char* axis_name(axis a)
     return "?";
 }
 
-const char* kind_name(comparison_kind k) { return k == comparison_kind::probe ? "probe" : "walk"; }
+const char* kind_name(comparison_kind k)
+{
+    return k == comparison_kind::probe ? "probe" : "walk";
+}
 
 } // namespace minimiser::margins

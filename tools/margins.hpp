@@ -32,10 +32,10 @@ struct comparison {
     int sweep;
     axis along;
     comparison_kind kind;
-    int attempt;                // walk attempts count from 1; 0 for the probe
-    long double first, second;  // F+ and F-, or the current and the next value
-    long double first_scale;    // x^2 + y^2 + 2z^2 + |xy| where `first` was taken
-    long double second_scale;   // and where `second` was
+    int attempt;               // walk attempts count from 1; 0 for the probe
+    long double first, second; // F+ and F-, or the current and the next value
+    long double first_scale;   // x^2 + y^2 + 2z^2 + |xy| where `first` was taken
+    long double second_scale;  // and where `second` was
     bool is_tie() const;
 };
 
@@ -81,11 +81,11 @@ struct report {
     search_point end;
     std::uint64_t comparisons = 0;
     std::uint64_t ties = 0;
-    std::optional<comparison> closest;     // the non-tie comparison of least relative margin
-    long double min_relative_margin = 0;   // |Fa - Fb| / max(|Fa|, |Fb|) there
-    int least_observed = 0;                // least p down to which every precision keeps the run
+    std::optional<comparison> closest;   // the non-tie comparison of least relative margin
+    long double min_relative_margin = 0; // |Fa - Fb| / max(|Fa|, |Fb|) there
+    int least_observed = 0;              // least p down to which every precision keeps the run
     std::optional<int> least_certified;
-    std::array<std::string, 3> boundary;   // x, y, z
+    std::array<std::string, 3> boundary; // x, y, z
 };
 
 report analyse(search_point start);

@@ -92,25 +92,25 @@ void print_text(const report& r)
 
 void print_json(const report& r)
 {
-    std::printf("{\"comparisons\": %llu, \"ties\": %llu, ", static_cast<unsigned long long>(r.comparisons),
+    std::printf(R"({"comparisons": %llu, "ties": %llu, )", static_cast<unsigned long long>(r.comparisons),
                 static_cast<unsigned long long>(r.ties));
     if (r.closest) {
         const comparison& c = *r.closest;
-        std::printf("\"min_relative_margin\": %.17g, ", static_cast<double>(r.min_relative_margin));
-        std::printf("\"min_margin_at\": {\"sweep\": %d, \"coordinate\": \"%s\", \"comparison\": \"%s\", "
-                    "\"attempt\": %d}, ",
+        std::printf(R"("min_relative_margin": %.17g, )", static_cast<double>(r.min_relative_margin));
+        std::printf(R"("min_margin_at": {"sweep": %d, "coordinate": "%s", "comparison": "%s", "attempt": %d}, )",
                     c.sweep, axis_name(c.along), kind_name(c.kind), c.attempt);
     } else {
-        std::printf("\"min_relative_margin\": null, \"min_margin_at\": null, ");
+        std::printf(R"("min_relative_margin": null, "min_margin_at": null, )");
     }
-    std::printf("\"least_precision_observed\": %d, ", r.least_observed);
+    std::printf(R"("least_precision_observed": %d, )", r.least_observed);
     if (r.least_certified) {
-        std::printf("\"least_precision_certified\": %d, ", *r.least_certified);
+        std::printf(R"("least_precision_certified": %d, )", *r.least_certified);
     } else {
-        std::printf("\"least_precision_certified\": null, ");
+        std::printf(R"("least_precision_certified": null, )");
     }
-    std::printf("\"boundary_ulps\": {\"x\": %s, \"y\": %s, \"z\": %s}}\n", r.boundary[0].c_str(),
-                r.boundary[1].c_str(), r.boundary[2].c_str());
+    std::printf(R"("boundary_ulps": {"x": %s, "y": %s, "z": %s}})"
+                "\n",
+                r.boundary[0].c_str(), r.boundary[1].c_str(), r.boundary[2].c_str());
 }
 
 } // namespace
@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     if (!numbers.empty() && numbers.size() != 3) {
         return refuse("expected three numbers X Y Z for the start, got " + std::to_string(numbers.size()));
     }
-    const search_point start = numbers.empty() ? search_point{-0.2, 0.3, 0.2} : search_point{numbers[0], numbers[1], numbers[2]};
+    const search_point start =
+        numbers.empty() ? search_point{-0.2, 0.3, 0.2} : search_point{numbers[0], numbers[1], numbers[2]};
 
     const report r = analyse(start);
     if (json) {
