@@ -13,6 +13,20 @@ namespace {
 
 using exact::binary;
 
+// Long double arithmetic only, never the math library's long double
+// functions: where long double's format is chosen by a flag
+// (-mlong-double-64, -mlong-double-128) the C library still expects its own.
+long double magnitude(long double v)
+{
+    return v < 0 ? -v : v;
+}
+
+// 2^-bits, exactly, for the precisions studied (at most a few hundred bits).
+long double power_of_half(int bits)
+{
+    return static_cast<long double>(std::ldexp(1.0, -bits));
+}
+
 // The scale of the forward error bound at a point: the sum of the terms'
 // magnitudes, x^2 + y^2 + 2z^2 + |xy|.
 long double scale_at(const search_point& p)
@@ -20,14 +34,14 @@ long double scale_at(const search_point& p)
     const auto x = static_cast<long double>(p.x);
     const auto y = static_cast<long double>(p.y);
     const auto z = static_cast<long double>(p.z);
-    return x * x + y * y + 2.0L * z * z + std::fabs(x * y);
+    return x * x + y * y + 2.0L * z * z + magnitude(x * y);
 }
 
 // gamma_n = n u / (1 - n u), or infinity where n u >= 1 and no bound holds.
 long double gamma(int n, long double u)
 {
     const long double nu = static_cast<long double>(n) * u;
-    return nu < 1.0L ? nu / (1.0L - nu) : HUGE_VALL;
+    return nu < 1.0L ? nu / (1.0L - nu) : static_cast<long double>(HUGE_VAL);
 }
 
 // The longest chain of roundings from a term to the result: x*x, then the
@@ -148,17 +162,17 @@ long double long_double_unit_roundoff()
     // is at least half of x^2 + y^2) their relative error is a small
     // multiple of 2^-106; 2^-104 covers it.
     const int bits = LDBL_MANT_DIG == 106 ? 104 : LDBL_MANT_DIG;
-    return std::ldexp(1.0L, -bits);
+    return power_of_half(bits);
 }
 
 bool proven_at(const comparison& c, int precision)
 {
     const long double u_ld = long_double_unit_roundoff();
-    const long double bound = gamma(rounding_chain, std::ldexp(1.0L, -precision)) + gamma(rounding_chain, u_ld);
+    const long double bound = gamma(rounding_chain, power_of_half(precision)) + gamma(rounding_chain, u_ld);
     // The gap and the scales are themselves computed in long double: the
     // gap is taken a little smaller and the scales a little larger than
     // computed, by more than their own rounding errors.
-    const long double gap = std::fabs(c.first - c.second) * (1.0L - 2.0L * u_ld);
+    const long double gap = magnitude(c.first - c.second) * (1.0L - 2.0L * u_ld);
     const long double inflate = 1.0L + 16.0L * u_ld;
     const long double reach = bound * (c.first_scale + c.second_scale) * inflate * inflate;
     return gap > reach;
@@ -242,8 +256,8 @@ report analyse(search_point start)
             ++r.ties;
             continue;
         }
-        const long double larger = std::fmax(std::fabs(c.first), std::fabs(c.second));
-        const long double margin = std::fabs(c.first - c.second) / larger;
+        const long double larger = magnitude(c.first) > magnitude(c.second) ? magnitude(c.first) : magnitude(c.second);
+        const long double margin = magnitude(c.first - c.second) / larger;
         if (!r.closest || margin < r.min_relative_margin) {
             r.closest = c;
             r.min_relative_margin = margin;
