@@ -46,15 +46,28 @@ TEST(ExactArithmetic, RoundsToNearestWithTiesToEven)
     EXPECT_TRUE(one - tiny < one);
 }
 
+// A long double taken apart into doubles, exactly: each piece's removal is
+// exact, and three pieces hold even binary128's 113 bits.
+exact::binary exactly(long double v)
+{
+    exact::binary pieces;
+    long double rest = v;
+    for (int i = 0; i < 3; ++i) {
+        const auto piece = static_cast<double>(rest);
+        pieces = pieces + exact::binary::from_double(piece);
+        rest -= static_cast<long double>(piece);
+    }
+    return pieces;
+}
+
 // Where long double is an IEEE format, rounding each operation to its
 // precision must reproduce the objective bit for bit: the emulation and the
-// objective's order of operations check each other at every point of a run.
-TEST(RoundingObjective, MatchesTheObjectiveAtLongDoublesOwnPrecision)
+// objective's order of operations check each other. IBM double-double is not
+// a fixed-precision format, so no precision reproduces it; there the
+// objective must stay within the forward error bound that the certificate
+// assumes for it.
+TEST(RoundingObjective, ReproducesTheObjectiveInThisFormat)
 {
-    if (LDBL_MANT_DIG == 106) {
-        GTEST_SKIP() << "IBM double-double is not a fixed-precision format, so no precision reproduces it";
-    }
-    const rounding_objective rounded{LDBL_MANT_DIG};
     const search_point points[] = {
         {0.37,     0.37,      7e-4    },
         {0.9,      0.9,       1e-5    },
@@ -64,18 +77,22 @@ TEST(RoundingObjective, MatchesTheObjectiveAtLongDoublesOwnPrecision)
         {3.0e-100, -1.5e-100, 2.0e-101},
     };
     for (const search_point& p : points) {
-        const exact::binary want = rounded(p.x, p.y, p.z);
-        const long double got = objective(p.x, p.y, p.z);
-        // Taken apart into doubles, exactly: each piece's removal is exact,
-        // and three pieces hold even binary128's 113 bits.
-        exact::binary pieces;
-        long double rest = got;
-        for (int i = 0; i < 3; ++i) {
-            const auto piece = static_cast<double>(rest);
-            pieces = pieces + exact::binary::from_double(piece);
-            rest -= static_cast<long double>(piece);
+        const exact::binary got = exactly(objective(p.x, p.y, p.z));
+        if (LDBL_MANT_DIG != 106) {
+            EXPECT_TRUE(got == rounding_objective{LDBL_MANT_DIG}(p.x, p.y, p.z))
+                << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
+            continue;
         }
-        EXPECT_TRUE(pieces == want) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
+        const auto x = static_cast<long double>(p.x);
+        const auto y = static_cast<long double>(p.y);
+        const auto z = static_cast<long double>(p.z);
+        const long double scale = x * x + y * y + 2 * z * z + (x * y < 0 ? -(x * y) : x * y);
+        const long double u = long_double_unit_roundoff();
+        // Against the 113-bit sequence, whose own error is far smaller.
+        const long double bound = (4 * u / (1 - 4 * u) + 4 * 0x1p-113L / (1 - 4 * 0x1p-113L)) * scale;
+        exact::binary error = got - rounding_objective{113}(p.x, p.y, p.z);
+        error.negative = false;
+        EXPECT_TRUE(compare(error, exactly(bound)) <= 0) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
     }
 }
 
