@@ -96,6 +96,19 @@ inline double golden_fraction()
 // The coordinate a line search moves, in the order a sweep takes them.
 enum class axis { z, y, x };
 
+inline const char* axis_name(axis a)
+{
+    switch (a) {
+    case axis::x:
+        return "x";
+    case axis::y:
+        return "y";
+    case axis::z:
+        return "z";
+    }
+    return "?";
+}
+
 // What an observer of the search is told after each line search.
 struct line_search_event {
     int sweep;          // from 1
@@ -104,6 +117,7 @@ struct line_search_event {
     std::int64_t steps; // signed, as in sweep_moves
 };
 
+// Spelled as a call so that the search's three reports each read as one line.
 inline line_search_event event(int sweep, axis along, search_point point, std::int64_t steps)
 {
     return {sweep, along, point, steps};

@@ -278,19 +278,6 @@ report analyse(search_point start)
     return r;
 }
 
-const char* axis_name(axis a)
-{
-    switch (a) {
-    case axis::x:
-        return "x";
-    case axis::y:
-        return "y";
-    case axis::z:
-        return "z";
-    }
-    return "?";
-}
-
 const char* kind_name(comparison_kind k)
 {
     return k == comparison_kind::probe ? "probe" : "walk";

@@ -90,7 +90,6 @@ struct report {
 
 report analyse(search_point start);
 
-const char* axis_name(axis a);
 const char* kind_name(comparison_kind k);
 
 } // namespace minimiser::margins

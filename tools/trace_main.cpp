@@ -22,19 +22,6 @@ void row(int sweep, const char* coordinate, long long steps, const minimiser::se
     std::printf("%d,%s,%lld,%.17g,%.17g,%.17g\n", sweep, coordinate, steps, p.x, p.y, p.z);
 }
 
-const char* name(minimiser::axis a)
-{
-    switch (a) {
-    case minimiser::axis::x:
-        return "x";
-    case minimiser::axis::y:
-        return "y";
-    case minimiser::axis::z:
-        return "z";
-    }
-    return "?";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -48,7 +35,7 @@ int main(int argc, char** argv)
     row(0, "start", 0, start);
     const auto f = [](double x, double y, double z) { return objective(x, y, z); };
     const auto trace = [](const minimiser::line_search_event& e) {
-        row(e.sweep, name(e.along), static_cast<long long>(e.steps), e.point);
+        row(e.sweep, minimiser::axis_name(e.along), static_cast<long long>(e.steps), e.point);
     };
     minimiser::coordinate_search(f, start, trace);
     return close_stdout(program);
