@@ -83,13 +83,9 @@ TEST(RoundingObjective, ReproducesTheObjectiveInThisFormat)
                 << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
             continue;
         }
-        const auto x = static_cast<long double>(p.x);
-        const auto y = static_cast<long double>(p.y);
-        const auto z = static_cast<long double>(p.z);
-        const long double scale = x * x + y * y + 2 * z * z + (x * y < 0 ? -(x * y) : x * y);
-        const long double u = long_double_unit_roundoff();
         // Against the 113-bit sequence, whose own error is far smaller.
-        const long double bound = (4 * u / (1 - 4 * u) + 4 * 0x1p-113L / (1 - 4 * 0x1p-113L)) * scale;
+        const long double bound =
+            forward_error_bound(p, long_double_unit_roundoff()) + forward_error_bound(p, 0x1p-113L);
         exact::binary error = got - rounding_objective{113}(p.x, p.y, p.z);
         error.negative = false;
         EXPECT_TRUE(compare(error, exactly(bound)) <= 0) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";

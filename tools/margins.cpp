@@ -67,8 +67,7 @@ struct call {
 // Shared by the recording objective and the observer, which the search takes
 // by value: both hold a pointer to it.
 struct recording {
-    std::vector<call> calls;
-    std::size_t consumed = 0; // calls already turned into comparisons
+    std::vector<call> calls; // the current line search's, so far
     std::vector<comparison> comparisons;
 };
 
@@ -121,13 +120,12 @@ recorded_run record_run(search_point start)
     // event after it says the calls since the last event are complete.
     const auto observe = [shared](const line_search_event& e) {
         const std::vector<call>& c = shared->calls;
-        std::size_t i = shared->consumed;
-        shared->comparisons.push_back(make(e, comparison_kind::probe, 0, c[i], c[i + 1]));
+        shared->comparisons.push_back(make(e, comparison_kind::probe, 0, c[0], c[1]));
         int attempt = 0;
-        for (i += 2; i + 1 < c.size(); i += 2) {
+        for (std::size_t i = 2; i + 1 < c.size(); i += 2) {
             shared->comparisons.push_back(make(e, comparison_kind::walk, ++attempt, c[i], c[i + 1]));
         }
-        shared->consumed = c.size();
+        shared->calls.clear();
     };
     search_result result = coordinate_search(record, start, observe);
     return {result, std::move(log.comparisons)};
@@ -163,6 +161,11 @@ long double long_double_unit_roundoff()
     // multiple of 2^-106; 2^-104 covers it.
     const int bits = LDBL_MANT_DIG == 106 ? 104 : LDBL_MANT_DIG;
     return power_of_half(bits);
+}
+
+long double forward_error_bound(const search_point& p, long double u)
+{
+    return gamma(rounding_chain, u) * scale_at(p);
 }
 
 bool proven_at(const comparison& c, int precision)

@@ -61,6 +61,11 @@ long double long_double_unit_roundoff();
 // The precision this platform's long double is studied up to.
 int long_double_precision();
 
+// The forward error bound on the objective at p computed with unit roundoff
+// u: gamma_4(u) (x^2 + y^2 + 2z^2 + |xy|), with gamma_n = n u / (1 - n u);
+// infinite where 4u >= 1.
+long double forward_error_bound(const search_point& p, long double u);
+
 // Whether the forward error bound proves the decision for a computation with
 // unit roundoff 2^-precision: each value is within gamma_4 times its scale of
 // the exact value at precision p and at long double's own, so the decision
