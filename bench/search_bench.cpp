@@ -30,16 +30,22 @@ double distance_of(const search_point& p)
     return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
 }
 
-void search_from_builtin_start(benchmark::State& state)
+// The whole search from `start`, as the program runs it.
+void measure_search(benchmark::State& state, search_point start, double distance)
 {
-    search_point start{-0.2, 0.3, 0.2};
     search_result r{};
     for (auto _ : state) {
         benchmark::DoNotOptimize(start);
         r = coordinate_search(f, start);
         benchmark::DoNotOptimize(r.point);
     }
-    set_counters(state, distance_of(start), total_steps(r), r.evaluations);
+    set_counters(state, distance, total_steps(r), r.evaluations);
+}
+
+void search_from_builtin_start(benchmark::State& state)
+{
+    const search_point start{-0.2, 0.3, 0.2};
+    measure_search(state, start, distance_of(start));
 }
 BENCHMARK(search_from_builtin_start);
 
@@ -64,14 +70,7 @@ BENCHMARK(objective_alone);
 void search_from_distance(benchmark::State& state)
 {
     const double distance = std::pow(10.0, static_cast<double>(state.range(0)));
-    search_point start{distance, 0.0, 0.0};
-    search_result r{};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(start);
-        r = coordinate_search(f, start);
-        benchmark::DoNotOptimize(r.point);
-    }
-    set_counters(state, distance, total_steps(r), r.evaluations);
+    measure_search(state, {distance, 0.0, 0.0}, distance);
 }
 BENCHMARK(search_from_distance)->DenseRange(-2, 1)->ArgName("log10_distance");
 
