@@ -93,25 +93,42 @@ TEST(Objective, RoundsEachTermInLongDoubleNotDouble)
 // format, and the fused multiply-adds a compiler makes of the sequence when
 // long double is double. The values were measured on every target and agree
 // with the correctly rounded sequence in the IEEE formats.
-struct format_case {
-    double x, y, z;
-    long double binary64;  // long double = double
-    long double x87;       // 64-bit significand
-    long double binary128; // IEEE quadruple
-    double ibm_hi, ibm_lo; // IBM double-double, as its two doubles
+//
+// IBM double-double has no hardware addition: a + b is a call of libgcc's
+// __gcc_qadd, and which operand a compiler passes first is its own choice
+// (g++ passes the right-hand one first, clang++ the left). That routine
+// rounds its intermediate sums in an order that depends on which operand
+// comes first, so it is not commutative bit for bit: at (-0.6, -0.6, 7e-4)
+// the two orders differ in the last bit of the low double. Both are what the
+// objective means, so that row accepts either; the other rows come out the
+// same in both orders, and (12.5, 12.5, 1e-5) alone tells every one of the
+// 112 ordered regroupings of the four terms from the objective's, whichever
+// order each addition takes. (No compiler fuses double-double arithmetic.)
+struct double_double {
+    double hi, lo; // non-overlapping, so hi + lo is exact
 };
 
-long double in_this_format(const format_case& c)
+struct format_case {
+    double x, y, z;
+    long double binary64;    // long double = double
+    long double x87;         // 64-bit significand
+    long double binary128;   // IEEE quadruple
+    double_double ibm;       // IBM double-double, each addition's operands in g++'s order
+    double_double ibm_other; // the same in clang++'s order
+};
+
+testing::AssertionResult in_this_format(long double got, const format_case& c)
 {
 #if LDBL_MANT_DIG == 53
-    return c.binary64;
+    return same_value(got, c.binary64);
 #elif LDBL_MANT_DIG == 64
-    return c.x87;
+    return same_value(got, c.x87);
 #elif LDBL_MANT_DIG == 113
-    return c.binary128;
+    return same_value(got, c.binary128);
 #elif LDBL_MANT_DIG == 106
-    // The two halves do not overlap, so their sum is exact.
-    return static_cast<long double>(c.ibm_hi) + static_cast<long double>(c.ibm_lo);
+    const auto value = [](double_double v) { return static_cast<long double>(v.hi) + static_cast<long double>(v.lo); };
+    const testing::AssertionResult first = same_value(got, value(c.ibm));
+    return first ? first : same_value(got, value(c.ibm_other));
 #else
 #error "a long double format these rows were not measured in"
 #endif
@@ -120,15 +137,25 @@ long double in_this_format(const format_case& c)
 TEST(Objective, KeepsItsOrderOfOperationsInEveryFormat)
 {
     const format_case cases[] = {
-        {-0.6, -0.6, 7e-4, 0x1.70a418ce83056p-2L, 0xb.8520c674182a86ap-5L, 0x1.70a418ce830550d6669f1b63b3b8p-2L,
-         0x1.70a418ce83055p-2, 0x1.accd3e36c766p-59  },
-        {12.5, 12.5, 1e-5, 0x1.3880000001b7cp+7L, 0x9.c40000000dbe6fep+4L, 0x1.3880000001b7cdfd9d7bdbbfbe4ep+7L,
-         0x1.3880000001b7dp+7, -0x1.013142122020cp-48},
-        {0.1,  0.5,  0.7,  0x1.30a3d70a3d709p+0L, 0x9.851eb851eb84d61p-3L, 0x1.30a3d70a3d709ac28f5c28f5c2a4p+0L,
-         0x1.30a3d70a3d70ap+0, -0x1.4f5c28f5c28f6p-54},
+        {-0.6,
+         -0.6,
+         7e-4,       0x1.70a418ce83056p-2L,
+         0xb.8520c674182a86ap-5L,                                    0x1.70a418ce830550d6669f1b63b3b8p-2L,
+         {0x1.70a418ce83055p-2, 0x1.accd3e36c766p-59},
+         {0x1.70a418ce83055p-2, 0x1.accd3e36c768p-59}  },
+        {12.5,
+         12.5, 1e-5,
+         0x1.3880000001b7cp+7L,             0x9.c40000000dbe6fep+4L,
+         0x1.3880000001b7cdfd9d7bdbbfbe4ep+7L,                                                             {0x1.3880000001b7dp+7, -0x1.013142122020cp-48},
+         {0x1.3880000001b7dp+7, -0x1.013142122020cp-48}},
+        {0.1,
+         0.5,  0.7,
+         0x1.30a3d70a3d709p+0L,             0x9.851eb851eb84d61p-3L,
+         0x1.30a3d70a3d709ac28f5c28f5c2a4p+0L,                                                             {0x1.30a3d70a3d70ap+0, -0x1.4f5c28f5c28f6p-54},
+         {0x1.30a3d70a3d70ap+0, -0x1.4f5c28f5c28f6p-54}},
     };
     for (const format_case& c : cases) {
-        EXPECT_TRUE(same_value(objective(c.x, c.y, c.z), in_this_format(c)))
+        EXPECT_TRUE(in_this_format(objective(c.x, c.y, c.z), c))
             << "at (" << c.x << ", " << c.y << ", " << c.z << "), long double of " << LDBL_MANT_DIG << " bits";
     }
 }
