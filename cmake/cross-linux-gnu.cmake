@@ -8,15 +8,28 @@
 #   cross_emulator   the command (a list) that runs a target binary, or empty
 #                    to use qemu-<cross_qemu> with the sysroot
 #   cross_qemu       qemu-user's name for the target
+#   cross_compiler   optional: clang to compile with clang++ for the target
+#                    instead of Debian's cross g++; clang finds that g++'s
+#                    headers, libraries and binutils by itself
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR "${cross_processor}")
 
-find_program(cross_cxx "${cross_triple}-g++")
-if(NOT cross_cxx)
+# clang uses the cross g++'s C++ library and linker, so it is needed either way.
+find_program(cross_gxx "${cross_triple}-g++")
+if(NOT cross_gxx)
     message(FATAL_ERROR "${cross_triple}-g++ not found: install the Debian package g++-${cross_triple}")
 endif()
-set(CMAKE_CXX_COMPILER "${cross_cxx}")
+if(cross_compiler STREQUAL "clang")
+    find_program(cross_clangxx clang++)
+    if(NOT cross_clangxx)
+        message(FATAL_ERROR "clang++ not found: install the Debian package clang")
+    endif()
+    set(CMAKE_CXX_COMPILER "${cross_clangxx}")
+    set(CMAKE_CXX_COMPILER_TARGET "${cross_triple}")
+else()
+    set(CMAKE_CXX_COMPILER "${cross_gxx}")
+endif()
 
 set(cross_sysroot "/usr/${cross_triple}")
 set(CMAKE_FIND_ROOT_PATH "${cross_sysroot}")
