@@ -3,19 +3,64 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
+// What went wrong, in words. errno says it on POSIX systems. The Windows C
+// runtime leaves errno at 0 for some failed writes (under wine, for one, a
+// write to a full device), and then the system's own last error is the
+// reason; a failure that leaves neither is said to be unknown, so that the
+// line keeps its form.
+std::string reason(int error)
+{
+    if (error != 0) {
+        return std::strerror(error);
+    }
+#ifdef _WIN32
+    const DWORD code = GetLastError();
+    if (code != 0) {
+        char text[256];
+        const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                            0, text, sizeof text, nullptr);
+        std::string message(text, length);
+        // The system's messages end in ".\r\n"; the diagnostic is one line.
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+            message.pop_back();
+        }
+        if (!message.empty()) {
+            return message;
+        }
+        return "system error " + std::to_string(code);
+    }
+#endif
+    return "unknown error";
+}
+
 int write_failed(const char* program, int error)
 {
+#ifdef _WIN32
+    // One line ends in one line feed here as everywhere, not in "\r\n".
+    static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
+#endif
     // If standard error is gone too there is no one left to tell; the exit
     // status still says it.
-    if (error != 0) {
-        static_cast<void>(std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(error)));
-    } else {
-        static_cast<void>(std::fprintf(stderr, "%s: write error\n", program));
-    }
+    static_cast<void>(std::fprintf(stderr, "%s: write error: %s\n", program, reason(error).c_str()));
     return 1;
+}
+
+void clear_errors()
+{
+    errno = 0;
+#ifdef _WIN32
+    SetLastError(0);
+#endif
 }
 
 } // namespace
@@ -25,7 +70,7 @@ int close_stdout(const char* program)
     // A buffered write fails only when it is flushed, and a sticky error from
     // an earlier implicit flush shows only in ferror: both are checked, or a
     // line lost on a full disk or a closed descriptor would exit as success.
-    errno = 0;
+    clear_errors();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         return write_failed(program, errno);
     }
