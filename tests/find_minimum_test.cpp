@@ -13,6 +13,9 @@ struct report_case {
 
 TEST(FindMinimum, PrintsOneExactReportLine)
 {
+#if !GTEST_HAS_STREAM_REDIRECTION
+    GTEST_SKIP() << "GoogleTest cannot capture standard output here; the command-line tests check the line";
+#else
     const report_case cases[] = {
         {-0.2, 0.3,  0.2, "-0.00023178 , -0.00022528 , -0.00015019"                                    },
         {0.0,  0.0,  0.0, "0.00000000 , 0.00000000 , 0.00000000"                                       },
@@ -24,6 +27,7 @@ TEST(FindMinimum, PrintsOneExactReportLine)
         const std::string line = testing::internal::GetCapturedStdout();
         EXPECT_EQ(line, std::string(" The minimum is ( x , y , z ) =  ( ") + c.values + " )\n\r");
     }
+#endif
 }
 
 } // namespace
