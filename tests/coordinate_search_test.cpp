@@ -1,4 +1,5 @@
 #include "coordinate_search.hpp"
+#include "find_minimum.hpp"
 #include "objective.hpp"
 
 #include <cfloat>
@@ -83,38 +84,120 @@ TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
 // The exact point the search returns, bit for bit. Every long double wider
 // than double (x87's 80 bits, IBM double-double, IEEE binary128) gives the
 // same point; long double = double gives another, a few ulps away, that
-// prints the same. Any change to how a coordinate or the step is rounded, or
-// to the bits of g, moves these.
+// prints the same. Any change to how a coordinate is rounded, or to the bits
+// of g, moves these.
 struct pinned_run {
     search_point start;
     search_point wide;   // long double wider than double
     search_point narrow; // long double = double
 };
 
+const pinned_run pinned_runs[] = {
+    {{-0.2, 0.3, 0.2},
+     {-0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13},
+     {-0x1.e611dad98eb8p-13, -0x1.d874e0ff6498p-13, -0x1.3af895ff8d9ep-13}},
+    {{1.0, 1.0, 1.0},
+     {0x1.b39f3b59c19f7p-17, 0x1.b39f3b59c19f7p-17, 0x1.b39f3b59c19f7p-17},
+     {0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17}      },
+    {{0.5, -0.25, 2.0},
+     {0x1.b39f3b39033eep-18, 0x1.89b6bb7f68b7fp-13, 0x1.b39f3b6a20cfcp-16},
+     {0x1.b39f3b39034p-18, 0x1.89b6bb7f68b8p-13, 0x1.b39f3b6a20dp-16}     },
+};
+
+std::string hex(const search_point& p)
+{
+    return hex(p.x) + ", " + hex(p.y) + ", " + hex(p.z);
+}
+
 TEST(CoordinateSearch, ReturnsThePinnedPointInEveryFormat)
 {
-    const pinned_run runs[] = {
-        {{-0.2, 0.3, 0.2},
-         {-0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13},
-         {-0x1.e611dad98eb8p-13, -0x1.d874e0ff6498p-13, -0x1.3af895ff8d9ep-13}},
-        {{1.0, 1.0, 1.0},
-         {0x1.b39f3b59c19f7p-17, 0x1.b39f3b59c19f7p-17, 0x1.b39f3b59c19f7p-17},
-         {0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17, 0x1.b39f3b59c1ap-17}      },
-        {{0.5, -0.25, 2.0},
-         {0x1.b39f3b39033eep-18, 0x1.89b6bb7f68b7fp-13, 0x1.b39f3b6a20cfcp-16},
-         {0x1.b39f3b39034p-18, 0x1.89b6bb7f68b8p-13, 0x1.b39f3b6a20dp-16}     },
-    };
     const bool wide = LDBL_MANT_DIG > DBL_MANT_DIG;
-    for (const pinned_run& run : runs) {
+    for (const pinned_run& run : pinned_runs) {
         const search_point& want = wide ? run.wide : run.narrow;
-        const search_point got = coordinate_search(objective, run.start).point;
         SCOPED_TRACE(testing::Message() << "from (" << run.start.x << ", " << run.start.y << ", " << run.start.z
                                         << "), long double of " << LDBL_MANT_DIG << " bits");
-        EXPECT_EQ(hex(got.x), hex(want.x));
-        EXPECT_EQ(hex(got.y), hex(want.y));
-        EXPECT_EQ(hex(got.z), hex(want.z));
+        EXPECT_EQ(hex(coordinate_search(objective, run.start).point), hex(want));
     }
 }
+
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+// x86-64's long double is computed by the x87 unit, whose control word can
+// round every result to 53 bits: the state that Windows programs built with
+// MSVC's runtime run in (MinGW's CRT_fp8.o sets it too). Then the objective
+// is the same sequence rounded to double at every operation, and its bits
+// change; the search's decisions do not, so the moves, the evaluations and
+// the line stay exactly as they are. The returned point is one of the two
+// pinned ones: the wide one where the compiler has formed the step
+// 0.001 * g at compile time, in the 80-bit format (an optimised build), the
+// narrow one where the product is formed at run time under the control word
+// (at -O0).
+class x87_precision {
+public:
+    explicit x87_precision(unsigned precision_control) : saved_(control_word())
+    {
+        set_control_word(static_cast<unsigned short>((saved_ & ~0x300u) | (precision_control << 8u)));
+    }
+    ~x87_precision() { set_control_word(saved_); }
+    x87_precision(const x87_precision&) = delete;
+    x87_precision& operator=(const x87_precision&) = delete;
+
+    static unsigned short control_word()
+    {
+        unsigned short word = 0;
+        __asm__ volatile("fnstcw %0" : "=m"(word));
+        return word;
+    }
+
+private:
+    static void set_control_word(unsigned short word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
+    unsigned short saved_;
+};
+
+// The objective's sequence with every operation rounded to double.
+double objective_in_double(double x, double y, double z)
+{
+    const double sum = x * x + y * y;
+    return (sum + (2.0 * z) * z) - x * y;
+}
+
+TEST(CoordinateSearch, UnderFiftyThreeBitX87PrecisionTheLineAndTheMovesAreUnchanged)
+{
+    const search_result full = coordinate_search(objective, pinned_runs[0].start);
+    testing::internal::CaptureStdout();
+    find_minimum(pinned_runs[0].start.x, pinned_runs[0].start.y, pinned_runs[0].start.z);
+    const std::string full_line = testing::internal::GetCapturedStdout();
+
+    const x87_precision double_precision(0x2u); // precision control 10: 53 bits
+    ASSERT_EQ(x87_precision::control_word() & 0x300u, 0x200u);
+
+    // What changes: the objective's own bits, to the double sequence's. The
+    // inputs are volatile so that no value is worked out at compile time.
+    const volatile double points[][3] = {
+        {-0.6, -0.6, 7e-4},
+        {12.5, 12.5, 1e-5},
+        {0.1,  0.5,  0.7 },
+    };
+    for (const auto& p : points) {
+        const long double value = objective(p[0], p[1], p[2]);
+        EXPECT_EQ(hex(static_cast<double>(value)), hex(objective_in_double(p[0], p[1], p[2])));
+        EXPECT_EQ(value, static_cast<long double>(static_cast<double>(value))) << "rounded to 53 bits";
+    }
+
+    // What does not.
+    const search_result r = coordinate_search(objective, pinned_runs[0].start);
+    EXPECT_EQ(r.evaluations, full.evaluations);
+    for (std::size_t i = 0; i < r.moves.size(); ++i) {
+        EXPECT_TRUE(r.moves[i].z == full.moves[i].z && r.moves[i].y == full.moves[i].y &&
+                    r.moves[i].x == full.moves[i].x)
+            << "sweep " << i + 1;
+    }
+    const std::string point = hex(r.point);
+    EXPECT_TRUE(point == hex(pinned_runs[0].wide) || point == hex(pinned_runs[0].narrow)) << point;
+    testing::internal::CaptureStdout();
+    find_minimum(pinned_runs[0].start.x, pinned_runs[0].start.y, pinned_runs[0].start.z);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), full_line);
+}
+#endif
 
 // Every sweep still runs when nothing can move: 1000 sweeps of three line
 // searches, each two probes and one failed attempt.
