@@ -20,7 +20,6 @@ set(CMAKE_CXX_COMPILER "${mingw_cxx}")
 # GoogleTest's project enables C as well.
 find_program(mingw_cc "${mingw_triple}-gcc-posix")
 set(CMAKE_C_COMPILER "${mingw_cc}")
-find_program(CMAKE_RC_COMPILER "${mingw_triple}-windres")
 
 set(CMAKE_FIND_ROOT_PATH "/usr/${mingw_triple}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

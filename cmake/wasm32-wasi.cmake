@@ -4,23 +4,25 @@
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 
-foreach(tool IN ITEMS clang++ clang)
-    string(MAKE_C_IDENTIFIER "wasi_${tool}" var)
-    find_program(${var} "${tool}")
-    if(NOT ${var})
-        message(FATAL_ERROR "${tool} not found: install the Debian package clang")
-    endif()
-endforeach()
-set(CMAKE_CXX_COMPILER "${wasi_clang__}")
-set(CMAKE_C_COMPILER "${wasi_clang}") # GoogleTest's project enables C as well
+find_program(wasi_cxx clang++)
+find_program(wasi_cc clang)
+if(NOT wasi_cxx OR NOT wasi_cc)
+    message(FATAL_ERROR "clang++ not found: install the Debian package clang")
+endif()
+set(CMAKE_CXX_COMPILER "${wasi_cxx}")
+set(CMAKE_C_COMPILER "${wasi_cc}") # GoogleTest's project enables C as well
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
+
+# The C library, the C++ library and the compiler's runtime for wasm32 each
+# come in a package of their own.
+file(GLOB wasi_builtins /usr/lib/llvm-*/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a)
 foreach(check IN ITEMS "/usr/lib/wasm32-wasi/libc.a;wasi-libc" "/usr/lib/wasm32-wasi/libc++.a;libc++-14-dev-wasm32"
-                       "/usr/lib/llvm-14/lib/clang/14.0.6/lib/wasi/libclang_rt.builtins-wasm32.a;libclang-rt-14-dev-wasm32")
+                       "${wasi_builtins};libclang-rt-14-dev-wasm32")
     list(GET check 0 file)
     list(GET check 1 package)
-    if(NOT EXISTS "${file}")
-        message(FATAL_ERROR "${file} not found: install the Debian package ${package}")
+    if(NOT file OR NOT EXISTS "${file}")
+        message(FATAL_ERROR "the ${package} library for wasm32 not found: install the Debian package ${package}")
     endif()
 endforeach()
 find_program(wasi_ld wasm-ld)
