@@ -13,11 +13,11 @@
 
 namespace {
 
-// What went wrong, in words. errno says it on POSIX systems. The Windows C
-// runtime leaves errno at 0 for some failed writes (under wine, for one, a
-// write to a full device), and then the system's own last error is the
-// reason; a failure that leaves neither is said to be unknown, so that the
-// line keeps its form.
+// What went wrong, in words. errno says it on POSIX systems. A Windows C
+// runtime may fail a write without setting errno (under wine, a write made
+// as the line was formatted did), and then the system's own last error is
+// the reason; a failure that leaves neither is said to be unknown, so that
+// the line keeps its form.
 std::string reason(int error)
 {
     if (error != 0) {
