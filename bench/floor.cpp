@@ -1,5 +1,5 @@
 #include "close_stdout.hpp"
-#include "report.hpp"
+#include <find_minimum/report.hpp>
 
 int main()
 {

@@ -1,5 +1,5 @@
-#include "coordinate_search.hpp"
-#include "objective.hpp"
+#include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/objective.hpp>
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "close_stdout.hpp"
-#include "find_minimum.hpp"
+#include <find_minimum/find_minimum.hpp>
 
 #include <cstdio>
 
@@ -11,6 +11,7 @@ int main()
     // and by the time the stream's error is checked, errno no longer says
     // why it failed.
     static_cast<void>(std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ));
-    find_minimum(-0.2, 0.3, 0.2);
+    const minimiser::search_point start = minimiser::built_in_start;
+    find_minimum(start.x, start.y, start.z);
     return close_stdout();
 }

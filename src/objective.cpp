@@ -1,4 +1,4 @@
-#include "objective.hpp"
+#include <find_minimum/objective.hpp>
 
 long double objective(double x, double y, double z)
 {

@@ -1,6 +1,6 @@
-#include "coordinate_search.hpp"
-#include "find_minimum.hpp"
-#include "objective.hpp"
+#include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/find_minimum.hpp>
+#include <find_minimum/objective.hpp>
 
 #include <cfloat>
 #include <cstdint>

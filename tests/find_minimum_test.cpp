@@ -1,4 +1,4 @@
-#include "find_minimum.hpp"
+#include <find_minimum/find_minimum.hpp>
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "margins.hpp"
-#include "objective.hpp"
+#include <find_minimum/objective.hpp>
 
 #include <cfloat>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "objective.hpp"
+#include <find_minimum/objective.hpp>
 
 #include <cfloat>
 

@@ -1,6 +1,6 @@
 #include "margins.hpp"
 
-#include "objective.hpp"
+#include <find_minimum/objective.hpp>
 
 #include <cfloat>
 #include <cmath>

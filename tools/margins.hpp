@@ -6,8 +6,8 @@
 // operations rounded to fewer bits, and proves by a forward error bound the
 // precision from which every decision is certain.
 
-#include "coordinate_search.hpp"
 #include "exact.hpp"
+#include <find_minimum/coordinate_search.hpp>
 
 #include <array>
 #include <cstdint>

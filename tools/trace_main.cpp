@@ -8,8 +8,8 @@
 // same double. The data behind the picture of the search.
 
 #include "close_stdout.hpp"
-#include "coordinate_search.hpp"
-#include "objective.hpp"
+#include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/objective.hpp>
 
 #include <cstdio>
 
