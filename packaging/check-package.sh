@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
-# Checks the Debian package as a user meets it: lintian finds no error or
-# warning, it installs, find_minimum on PATH prints the exact line, man finds
-# its page, and removing it leaves nothing of it behind. Needs root (dpkg -i)
-# and the Debian packages lintian and man-db.
+# Checks the two Debian packages as their users meet them: lintian finds no
+# tag at any level, both install, find_minimum on PATH prints the exact line
+# and man finds its page, the README's consumer example builds against the
+# installed library with find_package and with pkg-config and prints what
+# the README shows, and removing both leaves nothing of them behind. Needs
+# root (dpkg -i) and the Debian packages lintian, man-db, pkg-config, cmake,
+# ninja-build and a C++ compiler.
 #
-#   packaging/check-package.sh PACKAGE.deb EXPECTED_OUTPUT
+#   packaging/check-package.sh PROGRAM.deb DEVELOPMENT.deb EXPECTED_OUTPUT README
 set -euo pipefail
-deb=$1
-expected=$2
-name=$(dpkg-deb -f "$deb" Package)
+program_deb=$1
+development_deb=$2
+expected=$3
+readme=$4
+here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "check-package: $*" >&2; exit 1; }
 
-if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed'; then
-    fail "$name is already installed here; remove it first (dpkg -r $name)"
-fi
+names=()
+for deb in "$program_deb" "$development_deb"; do
+    name=$(dpkg-deb -f "$deb" Package)
+    if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed'; then
+        fail "$name is already installed here; remove it first (dpkg -r $name)"
+    fi
+    names+=("$name")
+done
+[[ $(dpkg-deb -f "$development_deb" Section) == libdevel ]] || fail "${names[1]} is not in section libdevel"
 
 echo "== lintian"
-# Root is how CI runs; lintian only warns about it.
-lintian --fail-on error,warning "$deb"
+# Every level, info and pedantic included: the README says no tag at all.
+# Root is how CI runs; lintian only says so on standard error.
+lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$program_deb" "$development_deb"
 
 echo "== dpkg -i"
-mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
-dpkg -i "$deb"
-trap 'dpkg -r "$name" >/dev/null 2>&1 || true' EXIT
+mapfile -t files < <(for deb in "$program_deb" "$development_deb"; do
+    dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }'
+done)
+dpkg -i "$program_deb" "$development_deb"
+trap 'dpkg -r "${names[@]}" >/dev/null 2>&1 || true' EXIT
 
 echo "== find_minimum from PATH"
 [[ $(command -v find_minimum) == /usr/bin/find_minimum ]] || fail "find_minimum on PATH is $(command -v find_minimum)"
@@ -35,13 +49,21 @@ page=$(man -w find_minimum) || fail "man does not find find_minimum"
 MANWIDTH=80 man find_minimum 2>/dev/null | grep -q 'line feed followed by a carriage return' ||
     fail "the page man shows is not find_minimum's"
 
+echo "== the README's consumer, against the installed library"
+bash "$here/../tests/consumer_test.sh" installed "$readme" "${CXX:-c++}"
+
 echo "== dpkg -r"
-dpkg -r "$name"
+dpkg -r "${names[@]}"
 trap - EXIT
-status=$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null || true)
-[[ -z $status || $status == *not-installed* ]] || fail "after removal dpkg says: $status"
+for name in "${names[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null || true)
+    [[ -z $status || $status == *not-installed* ]] || fail "after removal dpkg says of $name: $status"
+    [[ ! -e /usr/share/doc/$name ]] || fail "/usr/share/doc/$name is left after removal"
+done
 for f in "${files[@]}"; do
     [[ ! -e $f ]] || fail "$f is left after removal"
 done
-[[ ! -e /usr/share/doc/$name ]] || fail "/usr/share/doc/$name is left after removal"
-echo "package checked: ${#files[@]} files installed and removed"
+for d in /usr/include/find_minimum /usr/lib/*/cmake/find_minimum /usr/lib/cmake/find_minimum; do
+    [[ ! -e $d ]] || fail "$d is left after removal"
+done
+echo "packages checked: ${#files[@]} files installed and removed"
