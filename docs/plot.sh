@@ -3,12 +3,21 @@
 # program, then docs/search_path.svg from it with gnuplot (Debian package
 # gnuplot-nox).
 #
-#   docs/plot.sh [TRACE_PROGRAM]    default: build/dev/tools/find_minimum_trace
+#   docs/plot.sh [TRACE_PROGRAM]
+#
+# By default the trace program of the release build (the README's run
+# command makes it), or else of the dev build: the data is the same bytes
+# from either.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-trace=$(realpath -m "${1:-$root/build/dev/tools/find_minimum_trace}")
+if (($# > 0)); then
+    trace=$(realpath -m "$1")
+else
+    trace=$root/build/release/tools/find_minimum_trace
+    [[ -x $trace ]] || trace=$root/build/dev/tools/find_minimum_trace
+fi
 cd "$root/docs"
-[[ -x $trace ]] || { echo "plot.sh: $trace not found: build the project first (cmake --workflow --preset dev)" >&2; exit 2; }
+[[ -x $trace ]] || { echo "plot.sh: $trace not found: build the project first (cmake --preset release && cmake --build --preset release)" >&2; exit 2; }
 command -v gnuplot >/dev/null || { echo "plot.sh: gnuplot not found: install the Debian package gnuplot-nox" >&2; exit 2; }
 
 "$trace" >search_path.csv

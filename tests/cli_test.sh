@@ -29,6 +29,13 @@ case $case_name in
     stdin_input)     "$@" <<<'1 2 3' >"$work/out" 2>"$work/err" ;;
     stdout_full)     "$@" >/dev/full 2>"$work/err" ;;
     stdout_closed)   "$@" >&- 2>"$work/err" ;;
+    stdout_broken_pipe)
+        # A pipe whose reader is gone before the program writes: opened at
+        # both ends through a FIFO, then the reading end closed.
+        mkfifo "$work/fifo"
+        exec 4<>"$work/fifo" 5>"$work/fifo"
+        exec 4<&-
+        "$@" >&5 5>&- 2>"$work/err" ;;
     *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac
 status=$?
@@ -39,6 +46,19 @@ case $case_name in
         if [[ $case_name == stdout_full ]]; then reason='No space left on device'; else reason='Bad file descriptor'; fi
         printf 'find_minimum: write error: %s\n' "$reason" >"$work/want_err"
         cmp -s "$work/err" "$work/want_err" || fail "standard error is not the one diagnostic line"
+        ;;
+    stdout_broken_pipe)
+        # Killed by SIGPIPE, as filters are (128 + 13); where the signal is
+        # ignored or does not exist (Windows, WASI) the write fails instead,
+        # with the system's reason: EPIPE's "Broken pipe" on POSIX systems.
+        if [[ $status -eq 141 ]]; then
+            # A memory checker's summary of the killed process is its own.
+            grep -qv '^==[0-9]*==' "$work/err" && fail "killed by SIGPIPE, but standard error is not empty"
+        else
+            [[ $status -eq 1 ]] || fail "exit status $status, expected 141 (SIGPIPE) or 1"
+            [[ $(wc -l <"$work/err") -eq 1 ]] && grep -q '^find_minimum: write error: .' "$work/err" ||
+                fail "standard error is not the one diagnostic line"
+        fi
         ;;
     *)
         [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
