@@ -10,7 +10,9 @@
 #                                                    prefix: find_package, then pkg-config
 #   consumer_test.sh subproject README CXX SOURCE_DIR add_subdirectory in a Release parent
 #
-# Exits 77 (skipped) in prefix mode when pkg-config is not installed.
+# CXXFLAGS, if set, are the flags the library was built with that the
+# consumer must share (a sanitizer's, a long double ABI's). Exits 77
+# (skipped) in prefix mode when pkg-config is not installed.
 set -euo pipefail
 mode=$1
 readme=$2
@@ -58,7 +60,7 @@ with_cmake() { # how binary_dir cmake_arguments...
 with_pkg_config() { # how
     # What the README shows, with the compiler under test.
     # shellcheck disable=SC2046
-    "$cxx" -std=c++17 -O2 "$work/src/main.cpp" -o "$work/consumer-pc" $(pkg-config --cflags --libs find_minimum) ||
+    "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 "$work/src/main.cpp" -o "$work/consumer-pc" $(pkg-config --cflags --libs find_minimum) ||
         fail "$1: the pkg-config build failed"
     check_output "$1" "$work/consumer-pc"
 }

@@ -84,8 +84,10 @@ TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
 // The exact point the search returns, bit for bit. Every long double wider
 // than double (x87's 80 bits, IBM double-double, IEEE binary128) gives the
 // same point; long double = double gives another, a few ulps away, that
-// prints the same. Any change to how a coordinate is rounded, or to the bits
-// of g, moves these.
+// prints the same. A change to the bits of g, or to how the walk rounds a
+// coordinate, moves these; a change that touches only the probes need not
+// (the probes choose a direction, and a probe a bit away chooses the same),
+// and the probe points pinned below catch that.
 struct pinned_run {
     search_point start;
     search_point wide;   // long double wider than double
@@ -118,6 +120,25 @@ TEST(CoordinateSearch, ReturnsThePinnedPointInEveryFormat)
                                         << "), long double of " << LDBL_MANT_DIG << " bits");
         EXPECT_EQ(hex(coordinate_search(objective, run.start).point), hex(want));
     }
+}
+
+// The probes of the line search along z in sweep 2 from the built-in start,
+// the objective's calls 3,941 and 3,942: the first probes whose bits depend
+// on the step being the extended product 0.001 * g. Formed as the double
+// product 0.001 * g instead, they move by an ulp in every format wider than
+// double, while the returned point stays as pinned above.
+TEST(CoordinateSearch, ProbesOneExtendedStepEitherSide)
+{
+    std::vector<search_point> calls;
+    coordinate_search(recording_objective{&calls}, {-0.2, 0.3, 0.2});
+    ASSERT_GE(calls.size(), 3942u);
+    const search_point& above = calls[3940];
+    const search_point& below = calls[3941];
+    const bool wide = LDBL_MANT_DIG > DBL_MANT_DIG;
+    EXPECT_EQ(hex(above), wide ? "-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4, 0x1.e611dad98eb7fp-13"
+                               : "-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4, 0x1.e611dad98eb8p-13");
+    EXPECT_EQ(hex(below), wide ? "-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4, -0x1.1700c1b62a7d1p-11"
+                               : "-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4, -0x1.1700c1b62a7dp-11");
 }
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs find_minimum_margins as a developer would and checks what comes out.
+# Runs the developer tools (find_minimum_margins; the trace_* cases,
+# find_minimum_trace) as a developer would and checks what comes out.
 #
 #   margins_cli_test.sh CASE COMMAND...
 set -u
@@ -31,6 +32,16 @@ refused() { # pattern args...
     grep -q -- "$pattern" "$work/err" || fail "standard error does not say '$pattern'"
 }
 
+# The tools write text, which on Windows ends its lines with \r\n.
+text_lines() { sed -i 's/\r$//' "$work/out"; }
+
+# Asked for help: the usage on standard output, status 0, nothing on standard error.
+helped() { # args...
+    "$@" >"$work/out" 2>"$work/err" || fail "exit status $?"
+    [[ ! -s $work/err ]] || fail "standard error is not empty"
+    grep -q '^usage: ' "$work/out" || fail "no usage line on standard output"
+}
+
 case $case_name in
     json)
         "$@" --json >"$work/out" 2>"$work/err" || fail "exit status $?"
@@ -38,18 +49,40 @@ case $case_name in
         [[ $(wc -l <"$work/out") -eq 1 ]] || fail "not one line of JSON"
         # The top-level keys, in order, and nothing else.
         keys=$(sed -e 's/{[^{}]*}/{}/g' -e 's/"\([a-z_]*\)":/\n\1:/g' "$work/out" | sed -n 's/^\([a-z_]*\):.*/\1/p' | tr '\n' ' ')
-        want='comparisons ties min_relative_margin min_margin_at least_precision_observed least_precision_certified boundary_ulps '
+        want='comparisons ties min_relative_margin min_margin_at least_precision_observed least_precision_certified uncertified_because boundary_ulps '
         [[ $keys == "$want" ]] || fail "keys are '$keys'"
         grep -q '"comparisons": 8355, "ties": 0,' "$work/out" || fail "wrong counts for the built-in start"
+        grep -q '"least_precision_certified": 25, "uncertified_because": null,' "$work/out" || fail "wrong certificate"
         ;;
     start_point)
         "$@" 0 0 0 >"$work/out" 2>"$work/err" || fail "exit status $?"
         grep -q '^ties  *3000 ' "$work/out" || fail "the origin's 3000 tied probes are not reported"
+        grep -q '^least precision certified  none: 3000 comparisons are ties' "$work/out" ||
+            fail "a run with ties is certified"
         ;;
+    subnormal_start)
+        "$@" -- 5e-324 0.3 0.2 >"$work/out" 2>"$work/err" || fail "exit status $?"
+        text_lines
+        grep -q '^Margins of the search from (4.9406564584124654e-324, 0.29999999999999999, 0.20000000000000001)$' "$work/out" ||
+            fail "the least positive double is not taken as the start"
+        ;;
+    help)           helped "$@" -h && helped "$@" --help ;;
+    double_dash)    refused "not a number: '--json'" "$@" -- --json 0 0 ;;
     bad_count)      refused 'expected three numbers' "$@" 1 2 ;;
-    not_a_number)   refused "not a finite number: '1,5'" "$@" 1,5 2 3 ;;
+    not_a_number)   refused "not a number: '1,5'" "$@" 1,5 2 3 ;;
     not_finite)     refused "not a finite number: 'inf'" "$@" 0 inf 0 ;;
+    overflow)       refused "'1e400' overflows: the largest double is" "$@" 1e400 0 0 ;;
+    underflow)      refused "'-1e-400' underflows to zero: the least positive double is" "$@" 0 -1e-400 0 ;;
     unknown_option) refused "unknown option '--fast'" "$@" --fast ;;
+    far_start)      refused "at distance 10000 from the minimum, takes more than 1000000 steps" "$@" 1e4 0 0 ;;
+    # The trace program's command line.
+    trace_help)     helped "$@" -h && helped "$@" --help ;;
+    trace_dash)
+        "$@" -- >"$work/out" 2>"$work/err" || fail "exit status $?"
+        text_lines
+        [[ $(head -n 1 "$work/out") == sweep,coordinate,steps,x,y,z ]] || fail "no CSV after --"
+        ;;
+    trace_argument) refused "takes no arguments, got 'x'" "$@" x ;;
     *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac
 echo "ok ($case_name)"

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,17 @@ namespace {
 using namespace minimiser;
 using namespace minimiser::margins;
 
-exact::binary exact_integer(std::int64_t v)
+exact::binary exact_number(double v)
 {
-    return exact::binary::from_double(static_cast<double>(v));
+    return exact::binary::from_double(v);
 }
 
 TEST(ExactArithmetic, RoundsToNearestWithTiesToEven)
 {
     struct rounding_case {
-        std::int64_t value;
+        double value;
         int precision;
-        std::int64_t rounded;
+        double rounded;
     };
     const rounding_case cases[] = {
         {5,   2, 4  }, // 101: a tie, to the even 100
@@ -34,16 +35,71 @@ TEST(ExactArithmetic, RoundsToNearestWithTiesToEven)
         {6,   2, 6  }, // already fits
     };
     for (const rounding_case& c : cases) {
-        EXPECT_TRUE(exact::round_to(exact_integer(c.value), c.precision) == exact_integer(c.rounded))
+        EXPECT_TRUE(exact::round_to(exact_number(c.value), c.precision) == exact_number(c.rounded))
             << c.value << " to " << c.precision << " bits";
     }
     // Sums far apart keep the rounding of the exact sum: 1 + 2^-300 rounds to
     // 1, and 1 - 2^-300 at 53 bits rounds to 1, not below it.
-    const exact::binary one = exact_integer(1);
-    const exact::binary tiny = exact::binary::from_double(0x1p-300);
+    const exact::binary one = exact_number(1);
+    const exact::binary tiny = exact_number(0x1p-300);
     EXPECT_TRUE(exact::round_to(one + tiny, 53) == one);
     EXPECT_TRUE(exact::round_to(one - tiny, 53) == one);
     EXPECT_TRUE(one - tiny < one);
+}
+
+TEST(ExactArithmetic, SumsAndDifferencesAreExactWithTheRightSign)
+{
+    struct sum_case {
+        double a, b, sum; // a + b, exactly
+    };
+    const sum_case cases[] = {
+        {2,       -3,      -1                   }, // cancellation, the second operand larger: its sign
+        {-2,      3,       1                    },
+        {3,       -2,      1                    },
+        {1,       -1,      0                    },
+        {0x1p-60, -0x1p-8, -0x1.ffffffffffffep-9}, // far apart, exact in 53 bits
+        {1e300,   1e300,   2e300                },
+    };
+    for (const sum_case& c : cases) {
+        EXPECT_TRUE(exact_number(c.a) + exact_number(c.b) == exact_number(c.sum)) << c.a << " + " << c.b;
+        EXPECT_TRUE(exact_number(c.a) - exact_number(-c.b) == exact_number(c.sum)) << c.a << " - " << -c.b;
+    }
+}
+
+TEST(ExactArithmetic, TakesLongDoublesExactly)
+{
+    // 1 + 2^-(p-1) needs every bit of the significand; so does its negation.
+    const long double eps = LDBL_EPSILON;
+    const auto one = exact::long_binary::from_double(1.0);
+    const auto tail = exact::long_binary::from_double(static_cast<double>(eps)); // a power of two
+    EXPECT_TRUE(exact::from_long_double(1.0L + eps) == one + tail);
+    EXPECT_TRUE(exact::from_long_double(-(1.0L + eps)) == exact::long_binary{} - (one + tail));
+    EXPECT_TRUE(exact::from_long_double(0.0L).is_zero());
+    // Far outside double's range where long double has the exponents for it.
+    const long double huge = static_cast<long double>(DBL_MAX) * 4.0L;
+    if (huge <= LDBL_MAX) {
+        EXPECT_EQ(exact::from_long_double(huge).top(), 1026);
+    }
+}
+
+TEST(ExactArithmetic, RefusesPrecisionsItCannotHold)
+{
+    EXPECT_TRUE(rounding_objective::at(exact::max_precision).has_value());
+    EXPECT_TRUE(rounding_objective::at(1).has_value());
+    EXPECT_FALSE(rounding_objective::at(exact::max_precision + 1).has_value());
+    EXPECT_FALSE(rounding_objective::at(0).has_value());
+    EXPECT_FALSE(run_at_precision({-0.2, 0.3, 0.2}, 200).has_value());
+#if defined(GTEST_HAS_DEATH_TEST) && !defined(_WIN32)
+#if GTEST_HAS_DEATH_TEST
+    const exact::binary third = exact::round_to(exact_number(1.0 / 3.0), 53);
+    EXPECT_DEATH(exact::round_to(third, 114), "precision outside");
+    // 150-bit operands cannot be aligned 238 bits apart in 384 bits.
+    exact::binary wide = third * third * exact_number(1.0 / 3.0);
+    exact::binary low = wide;
+    low.exponent -= 230;
+    EXPECT_DEATH(wide + low, "wider than the significand");
+#endif
+#endif
 }
 
 // A long double taken apart into doubles, exactly: each piece's removal is
@@ -79,37 +135,93 @@ TEST(RoundingObjective, ReproducesTheObjectiveInThisFormat)
     for (const search_point& p : points) {
         const exact::binary got = exactly(objective(p.x, p.y, p.z));
         if (LDBL_MANT_DIG != 106) {
-            EXPECT_TRUE(got == rounding_objective{LDBL_MANT_DIG}(p.x, p.y, p.z))
+            EXPECT_TRUE(got == (*rounding_objective::at(LDBL_MANT_DIG))(p.x, p.y, p.z))
                 << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
             continue;
         }
         // Against the 113-bit sequence, whose own error is far smaller.
         const long double bound =
             forward_error_bound(p, long_double_unit_roundoff()) + forward_error_bound(p, 0x1p-113L);
-        exact::binary error = got - rounding_objective{113}(p.x, p.y, p.z);
+        exact::binary error = got - (*rounding_objective::at(113))(p.x, p.y, p.z);
         error.negative = false;
         EXPECT_TRUE(compare(error, exactly(bound)) <= 0) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
     }
+}
+
+// At 3 bits, by hand, for x = y = 1/16 and z = 9/16 (binary 0.1001):
+// x^2 = y^2 = 1/256 and their sum 1/128 are exact; 2z = 1.001 is a tie
+// between 1.00 and 1.01 and goes to the even 1; (2z) z = 9/16 is a tie
+// again, to 1/2; 1/128 + 1/2 = 0.1000001 rounds to 1/2; x y = 1/256; and
+// 1/2 - 1/256 = 0.01111111 rounds up to 1/2. Left unrounded, 2z would give
+// 5/8; the exact value is 163/256.
+TEST(RoundingObjective, RoundsEveryOperationByHandAtThreeBits)
+{
+    const exact::binary got = (*rounding_objective::at(3))(0.0625, 0.0625, 0.5625);
+    EXPECT_TRUE(got == exact_number(0.5));
+    EXPECT_TRUE((*rounding_objective::at(53))(0.0625, 0.0625, 0.5625) == exact_number(163.0 / 256.0));
+}
+
+comparison pair(long double first, long double second, long double first_scale, long double second_scale)
+{
+    comparison c = make_comparison(1, axis::x, comparison_kind::walk, 1, first, {0, 0, 0}, second, {0, 0, 0});
+    c.first_scale = first_scale;
+    c.second_scale = second_scale;
+    return c;
 }
 
 // A pair a relative 2^-20 apart at unit scale: the bound 2 gamma_4(2^-p)
 // reaches across the gap from p = 23 down, and no longer at p = 24.
 TEST(Certificate, ProvesADecisionExactlyWhenTheBoundsAreApart)
 {
-    const comparison c{1, axis::x, comparison_kind::walk, 1, 1.0L + 0x1p-20L, 1.0L, 1.0L, 1.0L};
+    const comparison c = pair(1.0L + 0x1p-20L, 1.0L, 1.0L, 1.0L);
     EXPECT_TRUE(proven_at(c, 24));
     EXPECT_FALSE(proven_at(c, 23));
-    const comparison swapped{1, axis::x, comparison_kind::probe, 0, 1.0L, 1.0L + 0x1p-20L, 1.0L, 1.0L};
+    const comparison swapped = pair(1.0L, 1.0L + 0x1p-20L, 1.0L, 1.0L);
     EXPECT_TRUE(proven_at(swapped, 24));
     EXPECT_FALSE(proven_at(swapped, 23));
-
-    const comparison tie{1, axis::z, comparison_kind::probe, 0, 2.0L, 2.0L, 2.0L, 2.0L};
-    EXPECT_FALSE(proven_at(tie, 200));
-    // Ties are left out: the least certified precision is the closer pair's.
-    EXPECT_EQ(least_certified_precision({c, tie}), 24);
+    EXPECT_FALSE(proven_at(pair(2.0L, 2.0L, 2.0L, 2.0L), widest_certified)) << "a tie";
 }
 
-TEST(Margins, FromTheOriginEveryProbeIsATieAndLeftOutOfTheMargin)
+// At the widest precision the run's own long double is what is left: each
+// value is within gamma_4(u) of its exact value, u the platform's unit
+// roundoff, so at unit scales a gap of 4u is within reach and 16u is not.
+// And the scales, computed in long double, are grown before use: scales a
+// few u below 1 must not let a gap of 8u through that the true scales would
+// stop.
+TEST(Certificate, CountsTheRunsOwnRoundingAndTheScalesOwn)
+{
+    const long double u = long_double_unit_roundoff();
+    const int p = widest_certified;
+    EXPECT_FALSE(proven_at(pair(1.0L + 4 * u, 1.0L, 1.0L, 1.0L), p));
+    EXPECT_TRUE(proven_at(pair(1.0L + 16 * u, 1.0L, 1.0L, 1.0L), p));
+    // 2 gamma_4(u) (1 - 20u) is below 8u; grown by (1 + 16u)^2 it is above.
+    const long double scale = 1.0L - 20 * u;
+    EXPECT_FALSE(proven_at(pair(1.0L + 8 * u, 1.0L, scale, scale), p));
+}
+
+TEST(Certificate, KnowsWhereLongDoublesRangeEnds)
+{
+    struct range_case {
+        search_point at;
+        bool outside_where_long_double_has_doubles_range;
+    };
+    const range_case cases[] = {
+        {{-0.2, 0.3, 0.2},   false},
+        {{1e200, 0, 0},      true }, // x^2 overflows
+        {{1e-200, 0, 0},     true }, // x^2 is subnormal or zero
+        {{0, 0, 0},          false}, // zero terms are exact
+        {{1e-160, 1e160, 0}, true }, // x^2 underflows though the value is 1e320's
+    };
+    const bool doubles_range = LDBL_MAX_EXP == DBL_MAX_EXP;
+    for (const range_case& c : cases) {
+        const long double value = objective(c.at.x, c.at.y, c.at.z);
+        const bool outside = outside_range(c.at, value) != nullptr;
+        EXPECT_EQ(outside, doubles_range && c.outside_where_long_double_has_doubles_range)
+            << "at (" << c.at.x << ", " << c.at.y << ", " << c.at.z << ")";
+    }
+}
+
+TEST(Margins, FromTheOriginEveryProbeIsATieAndNothingIsCertified)
 {
     const report r = analyse({0.0, 0.0, 0.0});
     // Per line search one probe and one failed walk attempt, 3000 of each.
@@ -118,8 +230,117 @@ TEST(Margins, FromTheOriginEveryProbeIsATieAndLeftOutOfTheMargin)
     ASSERT_TRUE(r.closest.has_value());
     EXPECT_EQ(r.closest->kind, comparison_kind::walk);
     // f(0) = 0 against f(-h) > 0: the whole of the larger value.
-    EXPECT_EQ(static_cast<double>(r.min_relative_margin), 1.0);
+    EXPECT_EQ(r.min_relative_margin, 1.0);
+    EXPECT_FALSE(r.least_certified.has_value());
+    EXPECT_NE(r.uncertified_because.find("3000 comparisons are ties"), std::string::npos) << r.uncertified_because;
+    EXPECT_TRUE(r.fault.empty()) << r.fault;
 }
+
+TEST(Margins, BelowLongDoublesNormalRangeNothingIsCertified)
+{
+    if (LDBL_MIN_EXP < DBL_MIN_EXP - 100) {
+        GTEST_SKIP() << "long double's range reaches far below double's: no run of doubles leaves it";
+    }
+    const report r = analyse({1e-160, 0.3, 0.2});
+    EXPECT_FALSE(r.least_certified.has_value());
+    EXPECT_NE(r.uncertified_because.find("falls below long double's normal range at sweep 1, z, probe"),
+              std::string::npos)
+        << r.uncertified_because;
+}
+
+struct call_of {
+    search_point at;
+    long double value;
+};
+
+// What the recorder makes of a sequence of calls and one line search's
+// report, in the order the search would give them.
+struct recorded {
+    std::vector<comparison> comparisons;
+    std::string fault;
+};
+
+recorded record(const std::vector<call_of>& calls, const line_search_event& done)
+{
+    comparison_recorder r({0.0, 0.0, 1.0});
+    recorded out;
+    for (const call_of& c : calls) {
+        if (std::optional<comparison> made = r.call(c.at, c.value)) {
+            out.comparisons.push_back(*made);
+        }
+    }
+    r.line_search_done(done);
+    out.fault = r.fault();
+    return out;
+}
+
+TEST(Recorder, TurnsTheCallsIntoComparisonsAndChecksTheirPattern)
+{
+    // From (0, 0, 1) along z: probes at 1.5 and 0.5, one step down to 0.5,
+    // a failed step to 0, so one step taken.
+    const std::vector<call_of> line = {
+        {{0, 0, 1.5}, 4.5L},
+        {{0, 0, 0.5}, 0.5L},
+        {{0, 0, 1.0}, 2.0L},
+        {{0, 0, 0.5}, 0.5L},
+        {{0, 0, 0.5}, 0.5L},
+        {{0, 0, 0.0}, 0.0L},
+    };
+    const line_search_event done = event(1, axis::z, {0, 0, 0.5}, -1);
+    const recorded good = record(line, done);
+    EXPECT_TRUE(good.fault.empty()) << good.fault;
+    ASSERT_EQ(good.comparisons.size(), 3u);
+    EXPECT_EQ(good.comparisons[0].kind, comparison_kind::probe);
+    // As doubles: GoogleTest prints what it compares, and not every C++
+    // library prints every long double format.
+    EXPECT_EQ(static_cast<double>(good.comparisons[0].first), 4.5);
+    EXPECT_EQ(good.comparisons[1].attempt, 1);
+    EXPECT_EQ(good.comparisons[2].attempt, 2);
+    EXPECT_EQ(good.comparisons[2].second_at.z, 0.0);
+
+    std::vector<call_of> extra = line;
+    extra.push_back({
+        {0, 0, 0.0},
+        0.0L
+    });
+    extra.push_back({
+        {0, 0, -0.5},
+        0.5L
+    });
+    std::vector<call_of> skipped = line;
+    skipped[4].at.z = 0.25;
+    std::vector<call_of> wrong_axis = line;
+    wrong_axis[0].at = {0.5, 0, 1.0};
+    // Each departure from the pattern, and the fault that names it.
+    const auto expect_fault = [](const std::vector<call_of>& calls, const line_search_event& report,
+                                 const std::string& fault, const char* what) {
+        const std::string got = record(calls, report).fault;
+        EXPECT_NE(got.find(fault), std::string::npos) << what << ": fault '" << got << "'";
+    };
+    expect_fault(extra, done, "8 calls", "an attempt more than the steps say");
+    expect_fault(skipped, done, "does not start where", "an attempt not where the last step went");
+    expect_fault(wrong_axis, done, "first probe", "a probe along another coordinate");
+    expect_fault(line, event(1, axis::y, {0, 0, 0.5}, -1), "not the one due", "the report of another line search");
+    expect_fault(line, event(1, axis::z, {0, 0, 0.0}, -1), "ends elsewhere", "an end that is not the last attempt's");
+}
+
+TEST(Margins, StepsWithinCountsOrRefusesWithoutRunningTheWholeWalk)
+{
+    EXPECT_EQ(steps_within({-0.2, 0.3, 0.2}, max_analysed_steps), 2355u);
+    EXPECT_EQ(steps_within({10.0, 0.0, 0.0}, max_analysed_steps), 52360u);
+    EXPECT_EQ(steps_within({10.0, 0.0, 0.0}, 52360), 52360u);
+    EXPECT_FALSE(steps_within({10.0, 0.0, 0.0}, 52359).has_value());
+    // Billions of steps if it were run through: refused after the budget.
+    EXPECT_FALSE(steps_within({1e9, 1e9, 1e9}, max_analysed_steps).has_value());
+}
+
+// The figures the README gives for the built-in start, per long double
+// format where they differ.
+struct built_in_figures {
+    int long_double_bits;
+    int least_observed;
+    int least_certified;
+};
 
 class MarginsFromTheBuiltInStart : public testing::Test {
 protected:
@@ -133,11 +354,20 @@ protected:
 };
 const report* MarginsFromTheBuiltInStart::built_in = nullptr;
 
-TEST_F(MarginsFromTheBuiltInStart, CountsEveryComparison)
+TEST_F(MarginsFromTheBuiltInStart, GivesThePinnedFigures)
 {
+    const report& r = *built_in;
+    EXPECT_TRUE(r.fault.empty()) << r.fault;
     // 16,710 evaluations: 3000 probes of 2, and 2 per walk attempt.
-    EXPECT_EQ(built_in->comparisons, 3000u + (16710u - 6000u) / 2);
-    EXPECT_EQ(built_in->ties, 0u);
+    EXPECT_EQ(r.comparisons, 3000u + (16710u - 6000u) / 2);
+    EXPECT_EQ(r.ties, 0u);
+    ASSERT_TRUE(r.closest.has_value());
+    EXPECT_EQ(where(*r.closest), "sweep 1, z, walk attempt 524");
+    EXPECT_NEAR(r.min_relative_margin, 3.280331e-7, 1e-12);
+    EXPECT_EQ(r.least_observed, 22);
+    EXPECT_EQ(r.least_certified, 25);
+    EXPECT_TRUE(r.uncertified_because.empty()) << r.uncertified_because;
+    EXPECT_EQ(r.boundary[0], LDBL_MANT_DIG > DBL_MANT_DIG ? "41180377600.3" : "41180377601.3");
 }
 
 TEST_F(MarginsFromTheBuiltInStart, ObservedPrecisionIsTheEdge)
@@ -145,26 +375,25 @@ TEST_F(MarginsFromTheBuiltInStart, ObservedPrecisionIsTheEdge)
     const search_point start{-0.2, 0.3, 0.2};
     const search_result normal = coordinate_search(objective, start);
     const int p = built_in->least_observed;
-    ASSERT_GT(p, 1);
-    EXPECT_TRUE(same_run(run_at_precision(start, p), normal)) << "at " << p << " bits";
-    EXPECT_FALSE(same_run(run_at_precision(start, p - 1), normal)) << "at " << p - 1 << " bits";
-    ASSERT_TRUE(built_in->least_certified.has_value());
-    // A proof cannot need less than what the run shows it needs.
-    EXPECT_GE(*built_in->least_certified, p);
+    EXPECT_TRUE(same_moves(*run_at_precision(start, p), normal)) << "at " << p << " bits";
+    EXPECT_FALSE(same_moves(*run_at_precision(start, p - 1), normal)) << "at " << p - 1 << " bits";
 }
 
-TEST(BoundaryUlps, IsTheExactDistanceToTheNextChangeOfTheRendering)
+TEST(BoundaryUlps, IsTheExactDistanceToTheNearestChangeOfTheText)
 {
     struct boundary_case {
         double value;
         const char* ulps;
     };
     const boundary_case cases[] = {
-        {1.0,                    "22517998.1"         }, // 0.5e-8 / 2^-52 = 22517998.136...
-        {-1.0,                   "22517998.1"         },
-        {-0x1.e611dad98eb7fp-13, "41180377600.3"      }, // the built-in start's x
-        {0x1p-30,                "19674916764922087.4"}, // (0.5e-8 - 2^-30) / 2^-82
-        {1e20,                   "0.0"                }, // every neighbour prints differently
+        {1.0,                    "22517998.1"        }, // 0.5e-8 / 2^-52 = 22517998.136...
+        {-1.0,                   "22517998.1"        },
+        {-0x1.e611dad98eb7fp-13, "41180377600.3"     }, // the built-in start's x
+        {1e-9,                   "4835703278458517.0"}, // nearer the sign's change at 0 than 0.5e-8
+        {0x1p-30,                "4503599627370496.0"},
+        {0.0,                    "0.0"               }, // any negative number prints "-0.00000000"
+        {5e-324,                 "1.0"               },
+        {1e20,                   "0.0"               }, // every neighbour prints differently
     };
     for (const boundary_case& c : cases) {
         EXPECT_EQ(boundary_ulps(c.value), c.ulps) << c.value;

@@ -6,12 +6,23 @@
 // target, whatever its long double is.
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace minimiser::exact {
+
+// A value this arithmetic cannot hold is a fault in its caller: it stops
+// with a message rather than give a wrong answer.
+[[noreturn]] inline void refuse(const char* why)
+{
+    static_cast<void>(std::fprintf(stderr, "exact arithmetic: %s\n", why));
+    std::abort();
+}
 
 // An unsigned integer of Limbs 32-bit limbs, least significant first.
 template <std::size_t Limbs>
@@ -184,15 +195,18 @@ struct wide_uint {
 };
 
 // The widest precision studied: IEEE binary128's 113 bits, the widest long
-// double there is.
+// double there is. round_to refuses more.
 inline constexpr int max_precision = 113;
 
 // A binary floating-point number with an unbounded exponent and a wide
-// significand: (-1)^negative * significand * 2^exponent. Products of two
-// values of up to max_precision bits are exact, and so are sums, up to the
-// sticky reduction described at add().
-struct binary {
-    using significand_type = wide_uint<12>; // 384 bits
+// significand: (-1)^negative * significand * 2^exponent, in Limbs 32-bit
+// limbs. Products are exact while the two significands' lengths fit the
+// significand together; sums are exact up to the sticky reduction described
+// at operator+, and anything that would not fit is refused.
+template <std::size_t Limbs, int StickyGap>
+struct basic_binary {
+    using significand_type = wide_uint<Limbs>;
+    static constexpr int capacity = significand_type::bits;
 
     bool negative = false;
     int exponent = 0;
@@ -203,9 +217,16 @@ struct binary {
     // One more than the exponent of the leading bit: 2^(top-1) <= |v| < 2^top.
     int top() const { return exponent + significand.bit_length(); }
 
-    static binary from_double(double d)
+    basic_binary magnitude() const
     {
-        binary r;
+        basic_binary r = *this;
+        r.negative = false;
+        return r;
+    }
+
+    static basic_binary from_double(double d)
+    {
+        basic_binary r;
         if (std::fpclassify(d) == FP_ZERO) {
             return r;
         }
@@ -218,24 +239,27 @@ struct binary {
         return r;
     }
 
-    friend binary operator*(const binary& a, const binary& b)
+    friend basic_binary operator*(const basic_binary& a, const basic_binary& b)
     {
-        binary r;
+        if (a.significand.bit_length() + b.significand.bit_length() > capacity) {
+            refuse("a product wider than the significand");
+        }
+        basic_binary r;
         r.significand = a.significand * b.significand;
         r.exponent = a.exponent + b.exponent;
         r.negative = !r.significand.is_zero() && a.negative != b.negative;
         return r;
     }
 
-    // Exact when the operands' leading bits are at most `sticky_gap` apart.
+    // Exact when the operands' leading bits are at most StickyGap apart.
     // Beyond that the smaller operand lies below every rounding position of
-    // a max_precision-bit result, and it is replaced by a single bit of the
-    // same sign far below them: the sum then rounds exactly as the true sum
-    // does, to any precision up to max_precision, provided the larger
-    // operand has at most max_precision bits, as every rounded value has.
-    friend binary operator+(binary a, binary b)
+    // a result of up to StickyGap / 2 bits, and it is replaced by a single
+    // bit of the same sign far below them: the sum then rounds exactly as
+    // the true sum does, and compares with any value of up to that many bits
+    // exactly as the true sum does. A sum whose aligned operands would not
+    // fit the significand is refused, never truncated.
+    friend basic_binary operator+(basic_binary a, basic_binary b)
     {
-        constexpr int sticky_gap = 2 * max_precision + 12;
         if (a.is_zero()) {
             return b;
         }
@@ -245,14 +269,18 @@ struct binary {
         if (a.top() < b.top()) {
             std::swap(a, b);
         }
-        if (a.top() - b.top() > sticky_gap) {
+        if (a.top() - b.top() > StickyGap) {
             b.significand = significand_type::from(1);
-            b.exponent = a.top() - sticky_gap - 2;
+            b.exponent = a.top() - StickyGap - 2;
         }
         const int base = a.exponent < b.exponent ? a.exponent : b.exponent;
+        // One bit to spare for the carry.
+        if (a.top() - base >= capacity) {
+            refuse("a sum wider than the significand: an operand has more bits than it can align");
+        }
         const significand_type sa = a.significand.shifted_left(a.exponent - base);
         const significand_type sb = b.significand.shifted_left(b.exponent - base);
-        binary r;
+        basic_binary r;
         r.exponent = base;
         if (a.negative == b.negative) {
             r.significand = sa + sb;
@@ -260,7 +288,7 @@ struct binary {
         } else {
             const int order = compare(sa, sb);
             if (order == 0) {
-                return binary{}; // +0, as round to nearest gives
+                return basic_binary{}; // +0, as round to nearest gives
             }
             r.significand = order > 0 ? sa - sb : sb - sa;
             r.negative = order > 0 ? a.negative : b.negative;
@@ -268,14 +296,14 @@ struct binary {
         return r;
     }
 
-    friend binary operator-(const binary& a, binary b)
+    friend basic_binary operator-(const basic_binary& a, basic_binary b)
     {
         b.negative = !b.negative && !b.is_zero();
         return a + b;
     }
 
     // -1, 0 or 1 as a < b, a == b or a > b.
-    friend int compare(const binary& a, const binary& b)
+    friend int compare(const basic_binary& a, const basic_binary& b)
     {
         if (a.is_zero() && b.is_zero()) {
             return 0;
@@ -297,16 +325,44 @@ struct binary {
                compare(a.significand.shifted_left(a.exponent - base), b.significand.shifted_left(b.exponent - base));
     }
 
-    friend bool operator>(const binary& a, const binary& b) { return compare(a, b) > 0; }
-    friend bool operator>=(const binary& a, const binary& b) { return compare(a, b) >= 0; }
-    friend bool operator<(const binary& a, const binary& b) { return compare(a, b) < 0; }
-    friend bool operator==(const binary& a, const binary& b) { return compare(a, b) == 0; }
+    friend bool operator>(const basic_binary& a, const basic_binary& b) { return compare(a, b) > 0; }
+    friend bool operator>=(const basic_binary& a, const basic_binary& b) { return compare(a, b) >= 0; }
+    friend bool operator<(const basic_binary& a, const basic_binary& b) { return compare(a, b) < 0; }
+    friend bool operator==(const basic_binary& a, const basic_binary& b) { return compare(a, b) == 0; }
 };
 
+// The same value in a type with at least as many limbs.
+template <class Wide, std::size_t Limbs, int StickyGap>
+Wide widen(const basic_binary<Limbs, StickyGap>& v)
+{
+    static_assert(Wide::significand_type::bits >= basic_binary<Limbs, StickyGap>::capacity);
+    Wide r;
+    r.negative = v.negative;
+    r.exponent = v.exponent;
+    for (std::size_t i = 0; i < Limbs; ++i) {
+        r.significand.limb[i] = v.significand.limb[i];
+    }
+    return r;
+}
+
+// The emulation's arithmetic: 384 bits, which hold a product of two
+// max_precision-bit values and align two of them StickyGap = 2 * 113 + 12
+// bits apart; so every operation of a computation rounded to at most
+// max_precision bits is exact or rounds exactly.
+using binary = basic_binary<12, 2 * max_precision + 12>;
+
+// Long double values taken exactly, for gaps between them: 2560 bits, which
+// hold any IBM double-double, whose low double may lie anywhere down to the
+// least subnormal, and align any two doubles' worth without reduction.
+using long_binary = basic_binary<80, 1200>;
 // v rounded to `precision` significant bits, to nearest with ties to even,
-// with no bound on the exponent.
+// with no bound on the exponent. Precisions from 1 to max_precision only:
+// wider ones would not stay exact in the operations that follow.
 inline binary round_to(const binary& v, int precision)
 {
+    if (precision < 1 || precision > max_precision) {
+        refuse("a precision outside 1 to 113 bits");
+    }
     const int length = v.significand.bit_length();
     if (length <= precision) {
         return v;
@@ -325,6 +381,78 @@ inline binary round_to(const binary& v, int precision)
         }
     }
     return r;
+}
+
+// A long double, exactly. Long double arithmetic only, never the math
+// library's long double functions: where long double's format is chosen by
+// a flag (-mlong-double-64, -mlong-double-128) the C library still expects
+// its own.
+inline long_binary from_long_double(long double v)
+{
+    long_binary r;
+    if (!(v < 0.0L) && !(v > 0.0L)) {
+        return r;
+    }
+    r.negative = v < 0.0L;
+    long double rest = r.negative ? -v : v;
+    if (!(rest <= LDBL_MAX)) {
+        refuse("an infinite or NaN long double");
+    }
+#if LDBL_MANT_DIG == 106
+    // IBM double-double is the sum of two doubles, each taken exactly; the
+    // high one is the value rounded to double, and the rest is then a double.
+    const double high = static_cast<double>(rest);
+    const double low = static_cast<double>(rest - static_cast<long double>(high));
+    const long_binary sum = long_binary::from_double(high) + long_binary::from_double(low);
+    r.significand = sum.significand;
+    r.exponent = sum.exponent;
+#else
+    // An IEEE format: scaled by powers of two (exact) into [1, 2^64), then
+    // taken 64 bits at a time, each the integer part of what is left.
+    constexpr long double two_64 = 18446744073709551616.0L;
+    int exponent = 0;
+    while (rest >= two_64) {
+        rest /= two_64;
+        exponent += 64;
+    }
+    while (rest < 1.0L) {
+        rest *= two_64;
+        exponent -= 64;
+    }
+    for (int chunk = 0; chunk < 4 && rest > 0.0L; ++chunk) {
+        const auto digits = static_cast<std::uint64_t>(rest);
+        rest = (rest - static_cast<long double>(digits)) * two_64;
+        r.significand = r.significand.shifted_left(64) + long_binary::significand_type::from(digits);
+        r.exponent = exponent - 64 * chunk;
+    }
+    if (rest > 0.0L) {
+        refuse("a long double with more than 256 significant bits");
+    }
+#endif
+    return r;
+}
+
+// v rounded to double, scaled by 2^-scale; for showing a ratio of two exact
+// values whose exponents lie outside double's range.
+inline double to_double(const long_binary& v, int scale)
+{
+    if (v.is_zero()) {
+        return 0.0;
+    }
+    // To 53 bits first: the shortened significand fits 64 bits and ldexp is
+    // then exact (unless the result is subnormal, where it rounds once more).
+    const int length = v.significand.bit_length();
+    const int shift = length > 53 ? length - 53 : 0;
+    long_binary::significand_type kept = v.significand.shifted_right(shift);
+    const bool half = shift > 0 && v.significand.bit(shift - 1);
+    const bool below_half = shift > 1 && v.significand.any_below(shift - 1);
+    if (half && (below_half || kept.bit(0))) {
+        kept = kept + long_binary::significand_type::from(1);
+    }
+    const auto m = static_cast<double>(static_cast<std::uint64_t>(kept.limb[0]) |
+                                       (static_cast<std::uint64_t>(kept.limb[1]) << 32U));
+    const double magnitude = std::ldexp(m, v.exponent + shift - scale);
+    return v.negative ? -magnitude : magnitude;
 }
 
 } // namespace minimiser::exact

@@ -1,6 +1,7 @@
 #include "margins.hpp"
 
 #include <find_minimum/objective.hpp>
+#include <find_minimum/report.hpp>
 
 #include <cfloat>
 #include <cmath>
@@ -12,6 +13,7 @@ namespace minimiser::margins {
 namespace {
 
 using exact::binary;
+using exact::long_binary;
 
 // Long double arithmetic only, never the math library's long double
 // functions: where long double's format is chosen by a flag
@@ -48,44 +50,166 @@ long double gamma(int n, long double u)
 // three sums.
 constexpr int rounding_chain = 4;
 
-// The renderings the printed line is made of; two points print the same
-// line exactly when these agree.
-bool prints_same(double a, double b)
+double coordinate(const search_point& p, axis a)
 {
-    char ta[512];
-    char tb[512];
-    const int la = std::snprintf(ta, sizeof ta, "%.8f", a);
-    const int lb = std::snprintf(tb, sizeof tb, "%.8f", b);
-    return la == lb && la > 0 && std::string(ta) == std::string(tb);
+    switch (a) {
+    case axis::x:
+        return p.x;
+    case axis::y:
+        return p.y;
+    case axis::z:
+        break;
+    }
+    return p.z;
 }
 
-struct call {
-    search_point at;
-    long double value;
-};
-
-// Shared by the recording objective and the observer, which the search takes
-// by value: both hold a pointer to it.
-struct recording {
-    std::vector<call> calls; // the current line search's, so far
-    std::vector<comparison> comparisons;
-};
-
-comparison make(const line_search_event& e, comparison_kind kind, int attempt, const call& a, const call& b)
+// Exact equality is the question in what follows: the search passes the same
+// doubles or it does not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfloat-equal"
+bool same_point(const search_point& a, const search_point& b)
 {
-    return {e.sweep, e.along, kind, attempt, a.value, b.value, scale_at(a.at), scale_at(b.at)};
+    return a.x == b.x && a.y == b.y && a.z == b.z;
 }
+
+// Where b lies from a along `along` (+1 above, -1 below, 0 level), or none
+// if b differs from a in another coordinate too.
+std::optional<int> side_along(const search_point& a, const search_point& b, axis along)
+{
+    const bool others_held =
+        (along == axis::x || a.x == b.x) && (along == axis::y || a.y == b.y) && (along == axis::z || a.z == b.z);
+    if (!others_held) {
+        return std::nullopt;
+    }
+    const double from = coordinate(a, along);
+    const double to = coordinate(b, along);
+    return to > from ? 1 : (to < from ? -1 : 0);
+}
+#pragma GCC diagnostic pop
+
+axis next_axis(axis a)
+{
+    return a == axis::z ? axis::y : (a == axis::y ? axis::x : axis::z);
+}
+
+// The exact gap |a - b| between two computed values. Taking it in long
+// double would not do: IBM double-double's subtraction of close values errs
+// relative to the operands, not to the result.
+long_binary exact_gap(const comparison& c)
+{
+    return (exact::from_long_double(c.first) - exact::from_long_double(c.second)).magnitude();
+}
+
+// What the bounds on the two values can reach across, at precision p: the
+// four forward error bounds (each value at p and at long double's own),
+// grown by (1 + 16 u)^2 since the scales and the bounds are themselves
+// computed in long double, a few roundings each.
+long double reach(const comparison& c, int precision)
+{
+    const long double u_ld = long_double_unit_roundoff();
+    const long double u_p = power_of_half(precision);
+    const long double bounds = forward_error_bound(c.first_scale, u_p) + forward_error_bound(c.first_scale, u_ld) +
+                               forward_error_bound(c.second_scale, u_p) + forward_error_bound(c.second_scale, u_ld);
+    const long double inflate = 1.0L + 16.0L * u_ld;
+    return bounds * inflate * inflate;
+}
+
+bool proven_with_gap(const comparison& c, const long_binary& gap, int precision)
+{
+    // No bound at all where gamma_4 is infinite (p <= 2) or the scales are.
+    const long double r = reach(c, precision);
+    return r <= LDBL_MAX && gap > exact::from_long_double(r);
+}
+
+// Judges each comparison of a run as it is made, keeping only what the
+// report needs.
+class judge {
+public:
+    void operator()(const comparison& c)
+    {
+        ++comparisons_;
+        if (c.is_tie()) {
+            ++ties_;
+        }
+        const char* first = outside_range(c.first_at, c.first);
+        const char* why = first != nullptr ? first : outside_range(c.second_at, c.second);
+        if (why != nullptr) {
+            // Its values need not even be finite: no margin, no bound.
+            if (range_problem_.empty()) {
+                range_problem_ = std::string(why) + " at " + where(c);
+            }
+            return;
+        }
+        if (c.is_tie()) {
+            return;
+        }
+        const long_binary gap = exact_gap(c);
+        const long_binary a = exact::from_long_double(c.first).magnitude();
+        const long_binary b = exact::from_long_double(c.second).magnitude();
+        const long_binary& larger = a > b ? a : b;
+        const double margin = exact::to_double(gap, larger.top()) / exact::to_double(larger, larger.top());
+        if (!closest_ || margin < min_relative_margin_) {
+            closest_ = c;
+            min_relative_margin_ = margin;
+        }
+        // Proof at p implies proof at every wider p, so the least p that
+        // proves every decision is the largest of each one's least.
+        while (least_ <= widest_certified && !proven_with_gap(c, gap, least_)) {
+            ++least_;
+        }
+    }
+
+    void fill(report& r) const
+    {
+        r.comparisons = comparisons_;
+        r.ties = ties_;
+        r.closest = closest_;
+        r.min_relative_margin = min_relative_margin_;
+        std::string because;
+        if (ties_ > 0) {
+            because = std::to_string(ties_) + (ties_ == 1 ? " comparison is a tie" : " comparisons are ties") +
+                      ", and no precision makes the outcome of a tie certain";
+        }
+        if (!range_problem_.empty()) {
+            because += (because.empty() ? "" : "; ") + range_problem_ + ", where the forward error bound does not hold";
+        }
+        if (because.empty() && least_ > widest_certified) {
+            because = "no precision up to " + bits(widest_certified) + " proves every decision";
+        }
+        if (because.empty()) {
+            r.least_certified = least_;
+        }
+        r.uncertified_because = because;
+    }
+
+private:
+    std::uint64_t comparisons_ = 0;
+    std::uint64_t ties_ = 0;
+    std::optional<comparison> closest_;
+    double min_relative_margin_ = 0;
+    int least_ = 1;
+    std::string range_problem_;
+};
 
 } // namespace
 
+std::optional<rounding_objective> rounding_objective::at(int precision)
+{
+    if (precision < 1 || precision > exact::max_precision) {
+        return std::nullopt;
+    }
+    return rounding_objective(precision);
+}
+
 exact::binary rounding_objective::operator()(double x, double y, double z) const
 {
-    const int p = precision;
+    const int p = precision_;
     const binary bx = binary::from_double(x);
     const binary by = binary::from_double(y);
     const binary bz = binary::from_double(z);
     const binary two = binary::from_double(2.0);
-    // The program's order of operations, each result rounded.
+    // The program's order of operations, each result rounded; 2z included,
+    // which is exact in long double but not at fewer bits than z has.
     const binary xx = exact::round_to(bx * bx, p);
     const binary yy = exact::round_to(by * by, p);
     binary sum = exact::round_to(xx + yy, p);
@@ -104,39 +228,87 @@ bool comparison::is_tie() const
 #pragma GCC diagnostic pop
 }
 
-recorded_run record_run(search_point start)
+comparison make_comparison(int sweep, axis along, comparison_kind kind, int attempt, long double a,
+                           const search_point& a_at, long double b, const search_point& b_at)
 {
-    recording log;
-    recording* const shared = &log;
-    const auto record = [shared](double x, double y, double z) {
-        const long double v = objective(x, y, z);
-        shared->calls.push_back({
-            {x, y, z},
-            v
-        });
-        return v;
-    };
-    // A line search makes 2 probe calls, then 2 calls per walk attempt; the
-    // event after it says the calls since the last event are complete.
-    const auto observe = [shared](const line_search_event& e) {
-        const std::vector<call>& c = shared->calls;
-        shared->comparisons.push_back(make(e, comparison_kind::probe, 0, c[0], c[1]));
-        int attempt = 0;
-        for (std::size_t i = 2; i + 1 < c.size(); i += 2) {
-            shared->comparisons.push_back(make(e, comparison_kind::walk, ++attempt, c[i], c[i + 1]));
+    return {sweep, along, kind, attempt, a, b, a_at, b_at, scale_at(a_at), scale_at(b_at)};
+}
+
+void comparison_recorder::fail(const std::string& why)
+{
+    if (fault_.empty()) {
+        fault_ = "sweep " + std::to_string(sweep_) + ", " + axis_name(along_) + ", call " + std::to_string(calls_ + 1) +
+                 " of the line search: " + why;
+    }
+}
+
+std::optional<comparison> comparison_recorder::call(const search_point& at, long double value)
+{
+    std::optional<comparison> made;
+    // A step below half an ulp of the coordinate leaves it where it is, so
+    // a probe or a step may land on the point it started from.
+    if (calls_ == 0) {
+        const std::optional<int> side = side_along(current_, at, along_);
+        if (!side || *side < 0) {
+            fail("the first probe is not above the current point along the coordinate due");
         }
-        shared->calls.clear();
-    };
-    search_result result = coordinate_search(record, start, observe);
-    return {result, std::move(log.comparisons)};
+    } else if (calls_ == 1) {
+        const std::optional<int> side = side_along(current_, at, along_);
+        if (!side || *side > 0) {
+            fail("the second probe is not below the current point along the coordinate due");
+        }
+        made = make_comparison(sweep_, along_, comparison_kind::probe, 0, held_, held_at_, value, at);
+    } else if (calls_ % 2 == 0) {
+        const bool first_attempt = calls_ == 2;
+        if (!same_point(at, first_attempt ? current_ : last_there_)) {
+            fail(first_attempt ? "the walk does not start at the current point"
+                               : "a walk attempt does not start where the last step went");
+        }
+    } else {
+        if (!side_along(held_at_, at, along_)) {
+            fail("a walk attempt's step is not along the coordinate due");
+        }
+        const auto attempt = static_cast<int>((calls_ - 1) / 2);
+        made = make_comparison(sweep_, along_, comparison_kind::walk, attempt, held_, held_at_, value, at);
+        last_there_ = at;
+    }
+    if (calls_ % 2 == 0) {
+        held_ = value;
+        held_at_ = at;
+    }
+    ++calls_;
+    return made;
 }
 
-search_result run_at_precision(search_point start, int precision)
+void comparison_recorder::line_search_done(const line_search_event& event)
 {
-    return coordinate_search(rounding_objective{precision}, start);
+    const auto attempts = static_cast<std::uint64_t>(std::llabs(event.steps)) + 1;
+    if (event.sweep != sweep_ || event.along != along_) {
+        fail("the line search reported is not the one due");
+    } else if (calls_ != 2 + 2 * attempts) {
+        fail(std::to_string(calls_) + " calls, where 2 probes and " + std::to_string(attempts) +
+             " walk attempts make " + std::to_string(2 + 2 * attempts));
+    } else if (!same_point(event.point, held_at_)) {
+        fail("the line search ends elsewhere than its last attempt started");
+    }
+    current_ = event.point;
+    calls_ = 0;
+    along_ = next_axis(along_);
+    if (along_ == axis::z) {
+        ++sweep_;
+    }
 }
 
-bool same_run(const search_result& a, const search_result& b)
+std::optional<search_result> run_at_precision(search_point start, int precision)
+{
+    const std::optional<rounding_objective> f = rounding_objective::at(precision);
+    if (!f) {
+        return std::nullopt;
+    }
+    return coordinate_search(*f, start);
+}
+
+bool same_moves(const search_result& a, const search_result& b)
 {
     for (std::size_t i = 0; i < a.moves.size(); ++i) {
         const sweep_moves& ma = a.moves[i];
@@ -145,7 +317,7 @@ bool same_run(const search_result& a, const search_result& b)
             return false;
         }
     }
-    return prints_same(a.point.x, b.point.x) && prints_same(a.point.y, b.point.y) && prints_same(a.point.z, b.point.z);
+    return true;
 }
 
 int long_double_precision()
@@ -155,58 +327,69 @@ int long_double_precision()
 
 long double long_double_unit_roundoff()
 {
-    // Double-double's operations are not correctly rounded, but without
-    // cancellation (and the objective has none worse than halving: its value
-    // is at least half of x^2 + y^2) their relative error is a small
-    // multiple of 2^-106; 2^-104 covers it.
+    // IBM double-double is not a fixed-precision format, so 2^-106 is no
+    // unit roundoff for it, but its roundings in the objective are few.
+    // Every product the objective forms (x*x, y*y, (2z)*z, x*y) is of two
+    // doubles, and a double-double holds such a product exactly; what is
+    // left are the three additions, each of which errs by at most a small
+    // multiple of 2^-106 times the sum of its operands' magnitudes, and
+    // those sums are at most the scale S. gamma_4 at 2^-104 allows about
+    // 16 * 2^-106 * S for those three errors together: more than five
+    // units of 2^-106 each. The tests check the objective against the
+    // bound at points of every kind of cancellation.
     const int bits = LDBL_MANT_DIG == 106 ? 104 : LDBL_MANT_DIG;
     return power_of_half(bits);
 }
 
+long double forward_error_bound(long double scale, long double u)
+{
+    return gamma(rounding_chain, u) * scale;
+}
+
 long double forward_error_bound(const search_point& p, long double u)
 {
-    return gamma(rounding_chain, u) * scale_at(p);
+    return forward_error_bound(scale_at(p), u);
 }
 
 bool proven_at(const comparison& c, int precision)
 {
-    const long double u_ld = long_double_unit_roundoff();
-    const long double bound = gamma(rounding_chain, power_of_half(precision)) + gamma(rounding_chain, u_ld);
-    // The gap and the scales are themselves computed in long double: the
-    // gap is taken a little smaller and the scales a little larger than
-    // computed, by more than their own rounding errors.
-    const long double gap = magnitude(c.first - c.second) * (1.0L - 2.0L * u_ld);
-    const long double inflate = 1.0L + 16.0L * u_ld;
-    const long double reach = bound * (c.first_scale + c.second_scale) * inflate * inflate;
-    return gap > reach;
+    return !c.is_tie() && proven_with_gap(c, exact_gap(c), precision);
 }
 
-std::optional<int> least_certified_precision(const std::vector<comparison>& comparisons)
+const char* outside_range(const search_point& at, long double value)
 {
-    constexpr int widest = 256;
-    int least = 1;
-    for (const comparison& c : comparisons) {
-        if (c.is_tie()) {
-            continue;
+    const auto x = static_cast<long double>(at.x);
+    const auto y = static_cast<long double>(at.y);
+    const auto z = static_cast<long double>(at.z);
+    // A term is of nonzero factors exactly where its factors' product is:
+    // the doubles themselves are never too small to multiply.
+    const long double terms[] = {x * x, y * y, 2.0L * z * z, magnitude(x * y)};
+    const bool nonzero_factors[] = {at.x < 0 || at.x > 0, at.y < 0 || at.y > 0, at.z < 0 || at.z > 0,
+                                    (at.x < 0 || at.x > 0) && (at.y < 0 || at.y > 0)};
+    // The sum of four terms stays finite if each is below an eighth of the
+    // largest value; NaN fails every comparison, and so is caught too.
+    if (!(magnitude(value) <= LDBL_MAX)) {
+        return "a value overflows long double's range";
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!(terms[i] <= LDBL_MAX / 8)) {
+            return "a term overflows long double's range";
         }
-        // Proof at p implies proof at every wider p, so the least p that
-        // proves every decision is the largest of each one's least.
-        while (least <= widest && !proven_at(c, least)) {
-            ++least;
-        }
-        if (least > widest) {
-            return std::nullopt;
+        if (nonzero_factors[i] && terms[i] < LDBL_MIN) {
+            return "a term falls below long double's normal range";
         }
     }
-    return least;
+    return nullptr;
 }
 
 std::string boundary_ulps(double v)
 {
-    // v = M 2^e with M an integer; the rendering changes at the odd
-    // multiples of 0.5e-8, so in units of 1e-8 / 2 the boundaries are the odd
-    // integers b, and with N / D = 2 v 10^8 the distance in ulps of v is
-    // |N - b D| / (2 10^8 2^max(e, 0)): all integers, so exact.
+    // v = M 2^e with M an integer. The text changes at the odd multiples of
+    // half a unit in the last decimal, and at zero, where the sign does; in
+    // units of half that unit (10^-d / 2), the first boundaries are the odd
+    // integers b. With N / D = 2 v 10^d, the distance to one in ulps of v is
+    // |N - b D| / (2 10^d 2^max(e, 0)), and the distance to zero is M: all
+    // integers, so exact.
     using big = exact::wide_uint<40>;                      // 1280 bits: every double's N, D and b D
     constexpr int lowest_ulp = DBL_MIN_EXP - DBL_MANT_DIG; // -1074
     std::uint64_t m = 0;
@@ -221,8 +404,11 @@ std::string boundary_ulps(double v)
             e = lowest_ulp;
         }
     }
-    constexpr std::uint32_t two_e8 = 200000000;
-    const big n = (big::from(m) * big::from(two_e8)).shifted_left(e > 0 ? e : 0);
+    std::uint32_t two_units = 2; // 2 10^d
+    for (int i = 0; i < report_decimals; ++i) {
+        two_units *= 10;
+    }
+    const big n = (big::from(m) * big::from(two_units)).shifted_left(e > 0 ? e : 0);
     const int shift = e < 0 ? -e : 0; // D = 2^shift
     big q = n.shifted_right(shift);   // floor(N / D)
     if (!q.bit(0)) {
@@ -230,9 +416,13 @@ std::string boundary_ulps(double v)
     }
     const big bd = q.shifted_left(shift);
     const big distance = compare(n, bd) >= 0 ? n - bd : bd - n;
-    // Tenths of an ulp, rounded down: floor(10 |N - bD| / (2 10^8)) >> e.
+    // Tenths of an ulp, rounded down: floor(10 |N - bD| / (2 10^d)) >> e.
     std::uint32_t rest = 0;
-    big tenths = (distance * big::from(10)).divided(two_e8, rest).shifted_right(e > 0 ? e : 0);
+    big tenths = (distance * big::from(10)).divided(two_units, rest).shifted_right(e > 0 ? e : 0);
+    const big to_zero = big::from(m) * big::from(10);
+    if (compare(to_zero, tenths) < 0) {
+        tenths = to_zero;
+    }
 
     std::string digits;
     do {
@@ -247,38 +437,74 @@ std::string boundary_ulps(double v)
     return digits;
 }
 
-report analyse(search_point start)
+std::optional<std::uint64_t> steps_within(search_point start, std::uint64_t limit)
+{
+    // A run's evaluations are 12,000 (two probes and one failed attempt per
+    // line search, 3,000 line searches) plus two per step.
+    const std::uint64_t budget = 12000 + 2 * limit;
+    std::uint64_t calls = 0;
+    std::uint64_t* const spent = &calls;
+    const auto budgeted = [spent, budget](double x, double y, double z) {
+        // Once the budget is spent every value is the same, so every walk
+        // stops at its first attempt and the run ends in a few thousand
+        // more calls.
+        return ++*spent > budget ? 0.0L : objective(x, y, z);
+    };
+    const search_result r = coordinate_search(budgeted, start);
+    if (calls > budget) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(total_steps(r));
+}
+
+report analyse(search_point start, const progress_callback& progress)
 {
     report r;
     r.start = start;
-    const recorded_run run = record_run(start);
-    r.end = run.result.point;
-    r.comparisons = run.comparisons.size();
-    for (const comparison& c : run.comparisons) {
-        if (c.is_tie()) {
-            ++r.ties;
-            continue;
+
+    comparison_recorder recorder(start);
+    judge judged;
+    comparison_recorder* const log = &recorder;
+    judge* const verdicts = &judged;
+    const auto recorded = [log, verdicts](double x, double y, double z) {
+        const long double v = objective(x, y, z);
+        if (const std::optional<comparison> c = log->call({x, y, z}, v)) {
+            (*verdicts)(*c);
         }
-        const long double larger = magnitude(c.first) > magnitude(c.second) ? magnitude(c.first) : magnitude(c.second);
-        const long double margin = magnitude(c.first - c.second) / larger;
-        if (!r.closest || margin < r.min_relative_margin) {
-            r.closest = c;
-            r.min_relative_margin = margin;
-        }
-    }
+        return v;
+    };
+    const auto observe = [log](const line_search_event& e) { log->line_search_done(e); };
+    const search_result run = coordinate_search(recorded, start, observe);
+    r.end = run.point;
+    r.fault = recorder.fault();
+    judged.fill(r);
 
     // Downward from long double's own precision, to the first that changes
     // the run: the least precision is the one above it.
+    const int widest = long_double_precision();
     r.least_observed = 1;
-    for (int p = long_double_precision(); p >= 1; --p) {
-        if (!same_run(run_at_precision(start, p), run.result)) {
+    for (int p = widest; p >= 1; --p) {
+        if (progress) {
+            progress(p, widest);
+        }
+        if (!same_moves(*run_at_precision(start, p), run)) {
             r.least_observed = p + 1;
             break;
         }
     }
-    r.least_certified = least_certified_precision(run.comparisons);
     r.boundary = {boundary_ulps(r.end.x), boundary_ulps(r.end.y), boundary_ulps(r.end.z)};
     return r;
+}
+
+std::string where(const comparison& c)
+{
+    std::string s = "sweep " + std::to_string(c.sweep) + ", " + axis_name(c.along) + ", ";
+    return c.kind == comparison_kind::probe ? s + "probe" : s + "walk attempt " + std::to_string(c.attempt);
+}
+
+std::string bits(int n)
+{
+    return std::to_string(n) + (n == 1 ? " bit" : " bits");
 }
 
 const char* kind_name(comparison_kind k)

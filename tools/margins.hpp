@@ -1,28 +1,38 @@
 #pragma once
 
 // How much precision the search's decisions need. Every decision of the
-// search compares two objective values; this records each comparison of a
-// run, measures its margin, reruns the search with the objective's
-// operations rounded to fewer bits, and proves by a forward error bound the
-// precision from which every decision is certain.
+// search compares two objective values; this judges each comparison of a
+// run as it is made, measures its margin, reruns the search with the
+// objective's operations rounded to fewer bits, and proves by a forward
+// error bound the precision from which every decision is certain.
 
 #include "exact.hpp"
 #include <find_minimum/coordinate_search.hpp>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace minimiser::margins {
 
 // The objective with each of its operations rounded to `precision`
 // significant bits, to nearest with ties to even, and no exponent range: the
-// same sequence of operations as the program's objective, at any precision.
-struct rounding_objective {
-    int precision;
+// same sequence of operations as the program's objective, at any precision
+// the exact arithmetic holds (1 to exact::max_precision bits). The inputs
+// stay the exact doubles the search passes.
+class rounding_objective {
+public:
+    // None for a precision the exact arithmetic cannot represent.
+    static std::optional<rounding_objective> at(int precision);
+
     exact::binary operator()(double x, double y, double z) const;
+    int precision() const { return precision_; }
+
+private:
+    explicit rounding_objective(int precision) : precision_(precision) {}
+    int precision_;
 };
 
 enum class comparison_kind { probe, walk };
@@ -32,69 +42,129 @@ struct comparison {
     int sweep;
     axis along;
     comparison_kind kind;
-    int attempt;               // walk attempts count from 1; 0 for the probe
-    long double first, second; // F+ and F-, or the current and the next value
-    long double first_scale;   // x^2 + y^2 + 2z^2 + |xy| where `first` was taken
-    long double second_scale;  // and where `second` was
+    int attempt;                      // walk attempts count from 1; 0 for the probe
+    long double first, second;        // F+ and F-, or the current and the next value
+    search_point first_at, second_at; // where each was taken
+    long double first_scale;          // x^2 + y^2 + 2z^2 + |xy| at first_at, in long double
+    long double second_scale;         // and at second_at
     bool is_tie() const;
 };
 
-struct recorded_run {
-    search_result result;
-    std::vector<comparison> comparisons; // in the order the search made them
+// The comparison of the values a and b, taken at a_at and b_at.
+comparison make_comparison(int sweep, axis along, comparison_kind kind, int attempt, long double a,
+                           const search_point& a_at, long double b, const search_point& b_at);
+
+// Turns the objective's calls, in the order the search makes them, into the
+// comparisons it makes with them, one at a time, keeping nothing but the
+// line search in progress. It checks that the calls follow the line
+// search's pattern (two probes one step either side of the current point
+// along the coordinate due, then two calls per walk attempt, each attempt
+// starting where the last one's step went, as many as the steps reported
+// plus the one that failed); the first departure is its fault.
+class comparison_recorder {
+public:
+    explicit comparison_recorder(search_point start) : current_(start) {}
+
+    // A call of the objective; the comparison it completes, if any.
+    std::optional<comparison> call(const search_point& at, long double value);
+    // The search's report after a line search.
+    void line_search_done(const line_search_event& event);
+    // Empty while the calls follow the pattern.
+    const std::string& fault() const { return fault_; }
+
+private:
+    void fail(const std::string& why);
+
+    search_point current_; // the point the line search in progress started from
+    int sweep_ = 1;
+    axis along_ = axis::z;    // the coordinate due
+    std::uint64_t calls_ = 0; // calls in the line search in progress
+    search_point held_at_{};  // the first call of the pair in progress
+    long double held_ = 0;
+    search_point last_there_{}; // where the last attempt's step went
+    std::string fault_;
 };
 
-// The program's run from `start`, with every comparison it made.
-recorded_run record_run(search_point start);
+// The run from `start` with the objective's operations rounded to
+// `precision` bits; none for a precision rounding_objective refuses.
+std::optional<search_result> run_at_precision(search_point start, int precision);
 
-// The run from `start` with the objective's operations rounded to `precision` bits.
-search_result run_at_precision(search_point start, int precision);
-
-// Whether two runs made the same moves and print the same line.
-bool same_run(const search_result& a, const search_result& b);
+// Whether two runs made the same moves. The coordinates are formed from the
+// start and the step alone, never from objective values, so the same moves
+// give the same point, bits and printed line included.
+bool same_moves(const search_result& a, const search_result& b);
 
 // The unit roundoff of this platform's long double, for the bound on the
 // run itself. For IBM double-double, which is not a fixed-precision format,
-// a conservative 2^-104.
+// 2^-104: see its definition for why that holds.
 long double long_double_unit_roundoff();
 
 // The precision this platform's long double is studied up to.
 int long_double_precision();
 
-// The forward error bound on the objective at p computed with unit roundoff
-// u: gamma_4(u) (x^2 + y^2 + 2z^2 + |xy|), with gamma_n = n u / (1 - n u);
-// infinite where 4u >= 1.
+// The forward error bound on the objective computed with unit roundoff u,
+// at a point or for its scale x^2 + y^2 + 2z^2 + |xy|: gamma_4(u) * scale,
+// with gamma_n = n u / (1 - n u); infinite where 4u >= 1.
+long double forward_error_bound(long double scale, long double u);
 long double forward_error_bound(const search_point& p, long double u);
 
 // Whether the forward error bound proves the decision for a computation with
-// unit roundoff 2^-precision: each value is within gamma_4 times its scale of
-// the exact value at precision p and at long double's own, so the decision
-// is certain when the gap exceeds the sum of the four bounds.
+// unit roundoff 2^-precision: each value is within its bound of the exact
+// value, both at precision p and at long double's own, so the decision is
+// certain when the exact gap between the two values exceeds the sum of the
+// four bounds.
 bool proven_at(const comparison& c, int precision);
 
-// The least precision that proves every decision that is not a tie, or none
-// if some decision cannot be proven at any precision up to 256 bits.
-std::optional<int> least_certified_precision(const std::vector<comparison>& comparisons);
+// Why the forward error bound does not hold for a value taken at a point,
+// or null where it does: the bound assumes that no operation overflows or
+// underflows in long double.
+const char* outside_range(const search_point& at, long double value);
 
-// The distance from v to the nearest value at which its %.8f rendering
-// changes, in units in the last place of v, rounded down to a tenth, as
-// exact decimal text.
+// The widest precision the certificate looks at.
+inline constexpr int widest_certified = 256;
+
+// The distance from v to the nearest value whose printed text (the report
+// line's decimals, sign included) differs, in units in the last place of v,
+// rounded down to a tenth, as exact decimal text. Always less than 2^53, so
+// it reads back as a finite double.
 std::string boundary_ulps(double v);
+
+// The most steps (in all, in either direction) a run the tool analyses may
+// take: the analysis costs up to a hundred runs of an emulated objective.
+inline constexpr std::uint64_t max_analysed_steps = 1000000;
+
+// The steps the run from `start` takes, or none if it takes more than
+// `limit`; found by running the search with an objective that stops the walk
+// once its budget of evaluations is spent, so at most about 2 limit
+// evaluations are made however far the start is.
+std::optional<std::uint64_t> steps_within(search_point start, std::uint64_t limit);
 
 struct report {
     search_point start;
     search_point end;
     std::uint64_t comparisons = 0;
     std::uint64_t ties = 0;
-    std::optional<comparison> closest;   // the non-tie comparison of least relative margin
-    long double min_relative_margin = 0; // |Fa - Fb| / max(|Fa|, |Fb|) there
-    int least_observed = 0;              // least p down to which every precision keeps the run
+    std::optional<comparison> closest; // the non-tie comparison of least relative margin
+    double min_relative_margin = 0;    // |Fa - Fb| / max(|Fa|, |Fb|) there, from the exact gap
+    int least_observed = 0;            // least p down to which every precision keeps the run
     std::optional<int> least_certified;
+    std::string uncertified_because;     // why least_certified is none
     std::array<std::string, 3> boundary; // x, y, z
+    std::string fault;                   // the calls did not follow the search's pattern: the rest does not hold
 };
 
-report analyse(search_point start);
+// Called with each precision the analysis has rerun the search at, and how
+// many it may run in all.
+using progress_callback = std::function<void(int precision, int total)>;
+
+report analyse(search_point start, const progress_callback& progress = {});
 
 const char* kind_name(comparison_kind k);
+
+// Where a comparison was made: "sweep 1, z, walk attempt 524".
+std::string where(const comparison& c);
+
+// "1 bit", "25 bits".
+std::string bits(int n);
 
 } // namespace minimiser::margins

@@ -1,13 +1,16 @@
 // find_minimum_margins: how much precision the search's decisions need.
 //
-//   find_minimum_margins [--json] [X Y Z]
+//   find_minimum_margins [--json] [--] [X Y Z]
 //
 // Analyses the run from the built-in start, or from (X, Y, Z), and prints a
-// report, or with --json one JSON object. Bad input: one line on standard
-// error, exit status 2, nothing on standard output.
+// report, or with --json one JSON object. Bad input, or a start whose run is
+// too long to analyse: one line on standard error, exit status 2, nothing on
+// standard output.
 
 #include "close_stdout.hpp"
 #include "margins.hpp"
+#include <find_minimum/find_minimum.hpp>
+#include <find_minimum/report.hpp>
 
 #include <cerrno>
 #include <cfloat>
@@ -18,6 +21,14 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -34,32 +45,49 @@ int refuse(const std::string& why)
 
 void usage()
 {
-    std::printf("usage: %s [--json] [X Y Z]\n"
+    std::printf("usage: %s [--json] [--] [X Y Z]\n"
                 "Reports the margins of every comparison the search makes from the built-in\n"
                 "start (-0.2, 0.3, 0.2) or from (X, Y, Z), the least precision that keeps the\n"
-                "run and the least that the forward error bound certifies.\n",
-                program);
+                "run and the least that the forward error bound certifies. A start whose run\n"
+                "takes more than %llu steps (one further than about %.0f from the minimum)\n"
+                "is refused. Options: --json prints one JSON object; -h, --help prints this.\n",
+                program, static_cast<unsigned long long>(max_analysed_steps),
+                static_cast<double>(max_analysed_steps) * step_base * golden_fraction() / 2);
 }
 
-// A whole word that is a finite number in C's syntax, or nothing.
-std::optional<double> parse_number(const char* word)
+// A whole word that is a number in C's syntax, as the double it denotes;
+// subnormal values included. Otherwise why it is not a start coordinate.
+struct parsed {
+    std::optional<double> value;
+    std::string problem;
+};
+
+parsed parse_number(const char* word)
 {
     if (*word == '\0' || std::strchr(" \t\n\v\f\r", *word) != nullptr) {
-        return std::nullopt;
+        return {std::nullopt, std::string("not a number: '") + word + "'"};
     }
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(word, &end);
-    if (*end != '\0' || !std::isfinite(v) || errno == ERANGE) {
-        return std::nullopt;
+    const bool range_error = errno == ERANGE;
+    if (*end != '\0' || end == word) {
+        return {std::nullopt, std::string("not a number: '") + word + "'"};
     }
-    return v;
-}
-
-std::string where(const comparison& c)
-{
-    std::string s = "sweep " + std::to_string(c.sweep) + ", " + axis_name(c.along) + ", ";
-    return c.kind == comparison_kind::probe ? s + "probe" : s + "walk attempt " + std::to_string(c.attempt);
+    if (!std::isfinite(v)) {
+        if (range_error) {
+            return {std::nullopt,
+                    std::string("'") + word + "' overflows: the largest double is 1.7976931348623157e+308"};
+        }
+        return {std::nullopt, std::string("not a finite number: '") + word + "'"};
+    }
+    // C sets ERANGE for a subnormal result too, which is a valid start; only
+    // a nonzero literal that comes out as zero has lost its value.
+    if (range_error && std::fpclassify(v) == FP_ZERO) {
+        return {std::nullopt,
+                std::string("'") + word + "' underflows to zero: the least positive double is 4.9406564584124654e-324"};
+    }
+    return {v, ""};
 }
 
 void print_text(const report& r)
@@ -67,36 +95,37 @@ void print_text(const report& r)
     std::printf("Margins of the search from (%.17g, %.17g, %.17g)\n", r.start.x, r.start.y, r.start.z);
     std::printf("long double: %d significand bits\n\n", LDBL_MANT_DIG);
     std::printf("comparisons                %llu\n", static_cast<unsigned long long>(r.comparisons));
-    std::printf("ties                       %llu (not counted in the margin, not covered by the certificate)\n",
+    std::printf("ties                       %llu (not counted in the margin, not covered by any certificate)\n",
                 static_cast<unsigned long long>(r.ties));
     if (r.closest) {
-        std::printf("smallest relative margin   %.6e, at %s\n", static_cast<double>(r.min_relative_margin),
-                    where(*r.closest).c_str());
+        std::printf("smallest relative margin   %.6e, at %s\n", r.min_relative_margin, where(*r.closest).c_str());
     } else {
         std::printf("smallest relative margin   none: every comparison is a tie\n");
     }
-    std::printf("least precision observed   %d bits (every precision from it up to %d keeps the run)\n",
-                r.least_observed, long_double_precision());
+    std::printf("least precision observed   %s (every precision from it up to %s keeps the run)\n",
+                bits(r.least_observed).c_str(), bits(long_double_precision()).c_str());
     if (r.least_certified) {
-        std::printf("least precision certified  %d bits (gamma_4 forward error bound)\n", *r.least_certified);
+        std::printf("least precision certified  %s (gamma_4 forward error bound)\n", bits(*r.least_certified).c_str());
     } else {
-        std::printf("least precision certified  none up to 256 bits\n");
+        std::printf("least precision certified  none: %s\n", r.uncertified_because.c_str());
     }
-    std::printf("printed values' distance to a change of their 8 decimals, in ulps:\n");
+    std::printf("printed values' distance to a change of their text, in ulps:\n");
     const double v[] = {r.end.x, r.end.y, r.end.z};
     const char* names[] = {"x", "y", "z"};
     for (int i = 0; i < 3; ++i) {
-        std::printf("  %s = %.8f  %s\n", names[i], v[i], r.boundary[static_cast<std::size_t>(i)].c_str());
+        std::printf("  %s = %.*f  %s\n", names[i], report_decimals, v[i],
+                    r.boundary[static_cast<std::size_t>(i)].c_str());
     }
 }
 
+// The reason is the tool's own text, which has no character JSON escapes.
 void print_json(const report& r)
 {
     std::printf(R"({"comparisons": %llu, "ties": %llu, )", static_cast<unsigned long long>(r.comparisons),
                 static_cast<unsigned long long>(r.ties));
     if (r.closest) {
         const comparison& c = *r.closest;
-        std::printf(R"("min_relative_margin": %.17g, )", static_cast<double>(r.min_relative_margin));
+        std::printf(R"("min_relative_margin": %.17g, )", r.min_relative_margin);
         std::printf(R"("min_margin_at": {"sweep": %d, "coordinate": "%s", "comparison": "%s", "attempt": %d}, )",
                     c.sweep, axis_name(c.along), kind_name(c.kind), c.attempt);
     } else {
@@ -104,13 +133,22 @@ void print_json(const report& r)
     }
     std::printf(R"("least_precision_observed": %d, )", r.least_observed);
     if (r.least_certified) {
-        std::printf(R"("least_precision_certified": %d, )", *r.least_certified);
+        std::printf(R"("least_precision_certified": %d, "uncertified_because": null, )", *r.least_certified);
     } else {
-        std::printf(R"("least_precision_certified": null, )");
+        std::printf(R"("least_precision_certified": null, "uncertified_because": "%s", )",
+                    r.uncertified_because.c_str());
     }
     std::printf(R"("boundary_ulps": {"x": %s, "y": %s, "z": %s}})"
                 "\n",
                 r.boundary[0].c_str(), r.boundary[1].c_str(), r.boundary[2].c_str());
+}
+
+// On a terminal, which precision the analysis has got to; a line that the
+// next overwrites, cleared at the end.
+void show_progress(int precision, int total)
+{
+    static_cast<void>(std::fprintf(stderr, "\r%s: rerunning the search at %d of %d bits ", program, precision, total));
+    static_cast<void>(std::fflush(stderr));
 }
 
 } // namespace
@@ -118,29 +156,58 @@ void print_json(const report& r)
 int main(int argc, char** argv)
 {
     bool json = false;
+    bool options_done = false;
     std::vector<double> numbers;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
-        if (std::strcmp(word, "--json") == 0) {
+        if (!options_done && std::strcmp(word, "--") == 0) {
+            options_done = true;
+            continue;
+        }
+        if (!options_done && std::strcmp(word, "--json") == 0) {
             json = true;
-        } else if (std::strcmp(word, "--help") == 0) {
+            continue;
+        }
+        if (!options_done && (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0)) {
             usage();
             return close_stdout(program);
-        } else if (const std::optional<double> v = parse_number(word)) {
-            numbers.push_back(*v);
-        } else if (word[0] == '-' && word[1] != '\0') {
+        }
+        const parsed p = parse_number(word);
+        if (p.value) {
+            numbers.push_back(*p.value);
+        } else if (!options_done && word[0] == '-' && word[1] != '\0' &&
+                   std::strchr("0123456789.", word[1]) == nullptr) {
             return refuse(std::string("unknown option '") + word + "'");
         } else {
-            return refuse(std::string("not a finite number: '") + word + "'");
+            return refuse(p.problem);
         }
     }
     if (!numbers.empty() && numbers.size() != 3) {
         return refuse("expected three numbers X Y Z for the start, got " + std::to_string(numbers.size()));
     }
-    const search_point start =
-        numbers.empty() ? search_point{-0.2, 0.3, 0.2} : search_point{numbers[0], numbers[1], numbers[2]};
+    const search_point start = numbers.empty() ? built_in_start : search_point{numbers[0], numbers[1], numbers[2]};
 
-    const report r = analyse(start);
+    if (!steps_within(start, max_analysed_steps)) {
+        const double distance = std::sqrt(start.x * start.x + start.y * start.y + start.z * start.z);
+        char text[256];
+        static_cast<void>(std::snprintf(text, sizeof text,
+                                        "the run from (%.17g, %.17g, %.17g), at distance %.6g from the minimum, "
+                                        "takes more than %llu steps, the most this tool analyses",
+                                        start.x, start.y, start.z, distance,
+                                        static_cast<unsigned long long>(max_analysed_steps)));
+        return refuse(text);
+    }
+
+    const bool on_terminal = isatty(fileno(stderr)) != 0;
+    const report r = analyse(start, on_terminal ? progress_callback(show_progress) : progress_callback());
+    if (on_terminal) {
+        static_cast<void>(std::fprintf(stderr, "\r%*s\r", 72, ""));
+    }
+    if (!r.fault.empty()) {
+        static_cast<void>(std::fprintf(stderr, "%s: the search's calls are not what the analysis reads: %s\n", program,
+                                       r.fault.c_str()));
+        return 1;
+    }
     if (json) {
         print_json(r);
     } else {

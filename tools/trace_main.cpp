@@ -1,6 +1,6 @@
 // find_minimum_trace: the path of the program's search, as CSV.
 //
-//   find_minimum_trace
+//   find_minimum_trace [--]
 //
 // One row for the built-in start, then one after every line search: the
 // sweep, the coordinate just searched, its signed steps, and the point, each
@@ -9,9 +9,11 @@
 
 #include "close_stdout.hpp"
 #include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -26,11 +28,23 @@ void row(int sweep, const char* coordinate, long long steps, const minimiser::se
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
-        static_cast<void>(std::fprintf(stderr, "%s: takes no arguments, got '%s'\n", program, argv[1]));
+    int first = 1;
+    if (first < argc && (std::strcmp(argv[first], "-h") == 0 || std::strcmp(argv[first], "--help") == 0)) {
+        std::printf("usage: %s [--]\n"
+                    "Prints the point after every line search of the search from the built-in start,\n"
+                    "as CSV: sweep, coordinate, signed steps, x, y, z.\n",
+                    program);
+        return close_stdout(program);
+    }
+    if (first < argc && std::strcmp(argv[first], "--") == 0) {
+        ++first;
+    }
+    if (first < argc) {
+        static_cast<void>(
+            std::fprintf(stderr, "%s: takes no arguments, got '%s' (try --help)\n", program, argv[first]));
         return 2;
     }
-    const minimiser::search_point start{-0.2, 0.3, 0.2};
+    const minimiser::search_point start = minimiser::built_in_start;
     std::printf("sweep,coordinate,steps,x,y,z\n");
     row(0, "start", 0, start);
     const auto f = [](double x, double y, double z) { return objective(x, y, z); };
