@@ -1,0 +1,71 @@
+#include "margins.hpp"
+
+#include <cstdint>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace minimiser;
+using namespace minimiser::margins;
+
+// Every benchmark reports the same counters, as the CSV reporter requires:
+// the comparisons judged and the emulated evaluations of one iteration, and
+// both per second over all iterations.
+void set_counters(benchmark::State& state, std::uint64_t comparisons, std::uint64_t evaluations)
+{
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["comparisons"] = static_cast<double>(comparisons);
+    state.counters["comparisons/s"] =
+        benchmark::Counter(static_cast<double>(comparisons) * iterations, benchmark::Counter::kIsRate);
+    state.counters["emulated_evaluations"] = static_cast<double>(evaluations);
+    state.counters["emulated_evaluations/s"] =
+        benchmark::Counter(static_cast<double>(evaluations) * iterations, benchmark::Counter::kIsRate);
+}
+
+// The whole analysis: the recorded run, each comparison judged as it is
+// made, and the search rerun at every precision down to the first that
+// changes it.
+void analyse_from(benchmark::State& state, search_point start)
+{
+    report r;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(start);
+        r = analyse(start);
+        benchmark::DoNotOptimize(r.least_certified);
+    }
+    // The emulated runs: from long double's precision down to the first that
+    // changes the run, each of the program's evaluations.
+    const int widest = long_double_precision();
+    const int runs_made = r.least_observed > 1 ? widest - r.least_observed + 2 : widest;
+    const auto runs = static_cast<std::uint64_t>(runs_made);
+    set_counters(state, r.comparisons, runs * (2 * r.comparisons));
+}
+
+void analyse_built_in_start(benchmark::State& state)
+{
+    analyse_from(state, {-0.2, 0.3, 0.2});
+}
+BENCHMARK(analyse_built_in_start)->Unit(benchmark::kMillisecond);
+
+void analyse_distance_one(benchmark::State& state)
+{
+    analyse_from(state, {1.0, 0.0, 0.0});
+}
+BENCHMARK(analyse_distance_one)->Unit(benchmark::kMillisecond);
+
+// One run of the search with every operation of the objective rounded to
+// `precision` bits in exact arithmetic: the analysis's inner cost.
+void emulated_run(benchmark::State& state)
+{
+    const auto precision = static_cast<int>(state.range(0));
+    search_result r{};
+    for (auto _ : state) {
+        r = *run_at_precision({-0.2, 0.3, 0.2}, precision);
+        benchmark::DoNotOptimize(r.point);
+    }
+    set_counters(state, 0, r.evaluations);
+}
+BENCHMARK(emulated_run)->Arg(24)->Arg(64)->Arg(113)->ArgName("precision")->Unit(benchmark::kMillisecond);
+
+} // namespace
