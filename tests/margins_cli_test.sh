@@ -60,12 +60,9 @@ case $case_name in
         grep -q '^least precision certified  none: 3000 comparisons are ties' "$work/out" ||
             fail "a run with ties is certified"
         ;;
-    subnormal_start)
-        "$@" -- 5e-324 0.3 0.2 >"$work/out" 2>"$work/err" || fail "exit status $?"
-        text_lines
-        grep -q '^Margins of the search from (4.9406564584124654e-324, 0.29999999999999999, 0.20000000000000001)$' "$work/out" ||
-            fail "the least positive double is not taken as the start"
-        ;;
+    # Taken as the start, and then refused for its distance alone, which
+    # costs a moment where an analysis would cost minutes under an emulator.
+    subnormal_start) refused "the run from (4.9406564584124654e-324, 10000, 0), at distance 10000" "$@" 5e-324 1e4 0 ;;
     help)           helped "$@" -h && helped "$@" --help ;;
     double_dash)    refused "not a number: '--json'" "$@" -- --json 0 0 ;;
     bad_count)      refused 'expected three numbers' "$@" 1 2 ;;

@@ -221,9 +221,12 @@ TEST(Certificate, KnowsWhereLongDoublesRangeEnds)
     }
 }
 
+// The judged run alone is enough where the figure is the certificate's: it
+// costs one run, where the whole analysis costs up to a hundred emulated
+// ones (minutes under an emulator).
 TEST(Margins, FromTheOriginEveryProbeIsATieAndNothingIsCertified)
 {
-    const report r = analyse({0.0, 0.0, 0.0});
+    const report r = judge_run({0.0, 0.0, 0.0});
     // Per line search one probe and one failed walk attempt, 3000 of each.
     EXPECT_EQ(r.comparisons, 6000u);
     EXPECT_EQ(r.ties, 3000u);
@@ -241,7 +244,7 @@ TEST(Margins, BelowLongDoublesNormalRangeNothingIsCertified)
     if (LDBL_MIN_EXP < DBL_MIN_EXP - 100) {
         GTEST_SKIP() << "long double's range reaches far below double's: no run of doubles leaves it";
     }
-    const report r = analyse({1e-160, 0.3, 0.2});
+    const report r = judge_run({1e-160, 0.3, 0.2});
     EXPECT_FALSE(r.least_certified.has_value());
     EXPECT_NE(r.uncertified_because.find("falls below long double's normal range at sweep 1, z, probe"),
               std::string::npos)
@@ -334,29 +337,13 @@ TEST(Margins, StepsWithinCountsOrRefusesWithoutRunningTheWholeWalk)
     EXPECT_FALSE(steps_within({1e9, 1e9, 1e9}, max_analysed_steps).has_value());
 }
 
-// The figures the README gives for the built-in start, per long double
-// format where they differ.
-struct built_in_figures {
-    int long_double_bits;
-    int least_observed;
-    int least_certified;
-};
-
-class MarginsFromTheBuiltInStart : public testing::Test {
-protected:
-    static void SetUpTestSuite() { built_in = new report(analyse({-0.2, 0.3, 0.2})); }
-    static void TearDownTestSuite()
-    {
-        delete built_in;
-        built_in = nullptr;
-    }
-    static const report* built_in;
-};
-const report* MarginsFromTheBuiltInStart::built_in = nullptr;
-
-TEST_F(MarginsFromTheBuiltInStart, GivesThePinnedFigures)
+// The figures the README gives for the built-in start, the same in every
+// long double format but for the returned point's last bits. One test, so
+// that the analysis runs once.
+TEST(MarginsFromTheBuiltInStart, GivesThePinnedFiguresAndTheObservedPrecisionIsTheEdge)
 {
-    const report& r = *built_in;
+    const search_point start{-0.2, 0.3, 0.2};
+    const report r = analyse(start);
     EXPECT_TRUE(r.fault.empty()) << r.fault;
     // 16,710 evaluations: 3000 probes of 2, and 2 per walk attempt.
     EXPECT_EQ(r.comparisons, 3000u + (16710u - 6000u) / 2);
@@ -368,15 +355,10 @@ TEST_F(MarginsFromTheBuiltInStart, GivesThePinnedFigures)
     EXPECT_EQ(r.least_certified, 25);
     EXPECT_TRUE(r.uncertified_because.empty()) << r.uncertified_because;
     EXPECT_EQ(r.boundary[0], LDBL_MANT_DIG > DBL_MANT_DIG ? "41180377600.3" : "41180377601.3");
-}
 
-TEST_F(MarginsFromTheBuiltInStart, ObservedPrecisionIsTheEdge)
-{
-    const search_point start{-0.2, 0.3, 0.2};
     const search_result normal = coordinate_search(objective, start);
-    const int p = built_in->least_observed;
-    EXPECT_TRUE(same_moves(*run_at_precision(start, p), normal)) << "at " << p << " bits";
-    EXPECT_FALSE(same_moves(*run_at_precision(start, p - 1), normal)) << "at " << p - 1 << " bits";
+    EXPECT_TRUE(same_moves(*run_at_precision(start, 22), normal));
+    EXPECT_FALSE(same_moves(*run_at_precision(start, 21), normal));
 }
 
 TEST(BoundaryUlps, IsTheExactDistanceToTheNearestChangeOfTheText)

@@ -457,7 +457,7 @@ std::optional<std::uint64_t> steps_within(search_point start, std::uint64_t limi
     return static_cast<std::uint64_t>(total_steps(r));
 }
 
-report analyse(search_point start, const progress_callback& progress)
+report judge_run(search_point start)
 {
     report r;
     r.start = start;
@@ -478,16 +478,23 @@ report analyse(search_point start, const progress_callback& progress)
     r.end = run.point;
     r.fault = recorder.fault();
     judged.fill(r);
+    return r;
+}
+
+report analyse(search_point start, const progress_callback& progress)
+{
+    report r = judge_run(start);
 
     // Downward from long double's own precision, to the first that changes
     // the run: the least precision is the one above it.
+    const search_result reference = coordinate_search(objective, start);
     const int widest = long_double_precision();
     r.least_observed = 1;
     for (int p = widest; p >= 1; --p) {
         if (progress) {
             progress(p, widest);
         }
-        if (!same_moves(*run_at_precision(start, p), run)) {
+        if (!same_moves(*run_at_precision(start, p), reference)) {
             r.least_observed = p + 1;
             break;
         }

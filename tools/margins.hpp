@@ -157,6 +157,12 @@ struct report {
 // many it may run in all.
 using progress_callback = std::function<void(int precision, int total)>;
 
+// The run from `start` with each comparison judged: the whole report but
+// the observed precision and the boundary distances, for one run's cost.
+report judge_run(search_point start);
+
+// The whole report: judge_run, then the search rerun at every precision
+// from long double's own down to the first that changes the run.
 report analyse(search_point start, const progress_callback& progress = {});
 
 const char* kind_name(comparison_kind k);
