@@ -24,7 +24,8 @@ void set_counters(benchmark::State& state, std::uint64_t comparisons, std::uint6
 }
 
 // The whole analysis: the recorded run, each comparison judged as it is
-// made, and the search rerun at every precision down to the first that
+// made, and the search rerun at each precision below the certified one (from
+// long double's own where nothing is certified) down to the first that
 // changes it.
 void analyse_from(benchmark::State& state, search_point start)
 {
@@ -34,12 +35,8 @@ void analyse_from(benchmark::State& state, search_point start)
         r = analyse(start);
         benchmark::DoNotOptimize(r.least_certified);
     }
-    // The emulated runs: from long double's precision down to the first that
-    // changes the run, each of the program's evaluations.
-    const int widest = long_double_precision();
-    const int runs_made = r.least_observed > 1 ? widest - r.least_observed + 2 : widest;
-    const auto runs = static_cast<std::uint64_t>(runs_made);
-    set_counters(state, r.comparisons, runs * (2 * r.comparisons));
+    // Each emulated run makes each of the program's evaluations.
+    set_counters(state, r.comparisons, static_cast<std::uint64_t>(r.reruns) * (2 * r.comparisons));
 }
 
 void analyse_built_in_start(benchmark::State& state)

@@ -353,12 +353,19 @@ TEST(MarginsFromTheBuiltInStart, GivesThePinnedFiguresAndTheObservedPrecisionIsT
     EXPECT_NEAR(r.min_relative_margin, 3.280331e-7, 1e-12);
     EXPECT_EQ(r.least_observed, 22);
     EXPECT_EQ(r.least_certified, 25);
+    EXPECT_EQ(r.reruns, 4) << "at 24, 23, 22 and 21 bits, below the certificate";
     EXPECT_TRUE(r.uncertified_because.empty()) << r.uncertified_because;
     EXPECT_EQ(r.boundary[0], LDBL_MANT_DIG > DBL_MANT_DIG ? "41180377600.3" : "41180377601.3");
 
     const search_result normal = coordinate_search(objective, start);
     EXPECT_TRUE(same_moves(*run_at_precision(start, 22), normal));
     EXPECT_FALSE(same_moves(*run_at_precision(start, 21), normal));
+    // The analysis takes the certificate's word for every precision from 25
+    // bits up and reruns only below it; here each of those is rerun, up to
+    // long double's own, as the check of the proof.
+    for (int p = long_double_precision(); p >= 25; --p) {
+        EXPECT_TRUE(same_moves(*run_at_precision(start, p), normal)) << p << " bits";
+    }
 }
 
 TEST(BoundaryUlps, IsTheExactDistanceToTheNearestChangeOfTheText)

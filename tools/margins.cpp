@@ -3,6 +3,7 @@
 #include <find_minimum/objective.hpp>
 #include <find_minimum/report.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -485,15 +486,21 @@ report analyse(search_point start, const progress_callback& progress)
 {
     report r = judge_run(start);
 
-    // Downward from long double's own precision, to the first that changes
-    // the run: the least precision is the one above it.
+    // Downward to the first precision that changes the run: the least
+    // precision is the one above it. At every precision the certificate
+    // covers, each decision's two rounded values are proven to fall the way
+    // the run's own did, so the search is rerun only below it (the tests
+    // rerun the proven ones too, as the check of the proof); with no
+    // certificate, from long double's own precision.
     const search_result reference = coordinate_search(objective, start);
     const int widest = long_double_precision();
+    const int from = r.least_certified ? std::min(widest, *r.least_certified - 1) : widest;
     r.least_observed = 1;
-    for (int p = widest; p >= 1; --p) {
+    for (int p = from; p >= 1; --p) {
         if (progress) {
-            progress(p, widest);
+            progress(p, from);
         }
+        ++r.reruns;
         if (!same_moves(*run_at_precision(start, p), reference)) {
             r.least_observed = p + 1;
             break;

@@ -130,7 +130,7 @@ inline constexpr int widest_certified = 256;
 std::string boundary_ulps(double v);
 
 // The most steps (in all, in either direction) a run the tool analyses may
-// take: the analysis costs up to a hundred runs of an emulated objective.
+// take: the analysis costs up to 113 runs of an emulated objective.
 inline constexpr std::uint64_t max_analysed_steps = 1000000;
 
 // The steps the run from `start` takes, or none if it takes more than
@@ -147,22 +147,24 @@ struct report {
     std::optional<comparison> closest; // the non-tie comparison of least relative margin
     double min_relative_margin = 0;    // |Fa - Fb| / max(|Fa|, |Fb|) there, from the exact gap
     int least_observed = 0;            // least p down to which every precision keeps the run
+    int reruns = 0;                    // emulated runs the analysis made to find it
     std::optional<int> least_certified;
     std::string uncertified_because;     // why least_certified is none
     std::array<std::string, 3> boundary; // x, y, z
     std::string fault;                   // the calls did not follow the search's pattern: the rest does not hold
 };
 
-// Called with each precision the analysis has rerun the search at, and how
-// many it may run in all.
-using progress_callback = std::function<void(int precision, int total)>;
+// Called with each precision the analysis reruns the search at, and the
+// precision it started from.
+using progress_callback = std::function<void(int precision, int from)>;
 
 // The run from `start` with each comparison judged: the whole report but
 // the observed precision and the boundary distances, for one run's cost.
 report judge_run(search_point start);
 
-// The whole report: judge_run, then the search rerun at every precision
-// from long double's own down to the first that changes the run.
+// The whole report: judge_run, then the search rerun at each precision
+// below the certified one (or from long double's own, where nothing is
+// certified) down to the first that changes the run.
 report analyse(search_point start, const progress_callback& progress = {});
 
 const char* kind_name(comparison_kind k);

@@ -102,8 +102,16 @@ void print_text(const report& r)
     } else {
         std::printf("smallest relative margin   none: every comparison is a tie\n");
     }
-    std::printf("least precision observed   %s (every precision from it up to %s keeps the run)\n",
-                bits(r.least_observed).c_str(), bits(long_double_precision()).c_str());
+    const int widest = long_double_precision();
+    if (r.least_certified && *r.least_certified <= widest) {
+        // Only the precisions below the certified one were rerun: say so.
+        std::printf("least precision observed   %s (every precision from it up to %s keeps the run: rerun up to %s, "
+                    "proven above)\n",
+                    bits(r.least_observed).c_str(), bits(widest).c_str(), bits(*r.least_certified - 1).c_str());
+    } else {
+        std::printf("least precision observed   %s (every precision from it up to %s keeps the run)\n",
+                    bits(r.least_observed).c_str(), bits(widest).c_str());
+    }
     if (r.least_certified) {
         std::printf("least precision certified  %s (gamma_4 forward error bound)\n", bits(*r.least_certified).c_str());
     } else {
@@ -145,9 +153,10 @@ void print_json(const report& r)
 
 // On a terminal, which precision the analysis has got to; a line that the
 // next overwrites, cleared at the end.
-void show_progress(int precision, int total)
+void show_progress(int precision, int from)
 {
-    static_cast<void>(std::fprintf(stderr, "\r%s: rerunning the search at %d of %d bits ", program, precision, total));
+    static_cast<void>(
+        std::fprintf(stderr, "\r%s: rerunning the search at %d bits, down from %d ", program, precision, from));
     static_cast<void>(std::fflush(stderr));
 }
 
