@@ -331,10 +331,11 @@ TEST(Margins, StepsWithinCountsOrRefusesWithoutRunningTheWholeWalk)
 {
     EXPECT_EQ(steps_within({-0.2, 0.3, 0.2}, max_analysed_steps), 2355u);
     EXPECT_EQ(steps_within({10.0, 0.0, 0.0}, max_analysed_steps), 52360u);
-    EXPECT_EQ(steps_within({10.0, 0.0, 0.0}, 52360), 52360u);
-    EXPECT_FALSE(steps_within({10.0, 0.0, 0.0}, 52359).has_value());
-    // Billions of steps if it were run through: refused after the budget.
-    EXPECT_FALSE(steps_within({1e9, 1e9, 1e9}, max_analysed_steps).has_value());
+    EXPECT_EQ(steps_within({-0.2, 0.3, 0.2}, 2355), 2355u);
+    EXPECT_FALSE(steps_within({-0.2, 0.3, 0.2}, 2354).has_value());
+    // Billions of steps if it were run through: refused once the budget is
+    // spent, which costs what the budget does, not what the walk would.
+    EXPECT_FALSE(steps_within({1e9, 1e9, 1e9}, 2355).has_value());
 }
 
 // The figures the README gives for the built-in start, the same in every
