@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -17,8 +16,9 @@ namespace {
 // runtime may fail a write without setting errno (under wine, a write made
 // as the line was formatted did), and then the system's own last error is
 // the reason; a failure that leaves neither is said to be unknown, so that
-// the line keeps its form.
-std::string reason(int error)
+// the line keeps its form. No std::string: this is on every run's exit
+// path, and nothing else in the program needs the C++ library loaded.
+const char* reason(int error)
 {
     if (error != 0) {
         return std::strerror(error);
@@ -26,18 +26,20 @@ std::string reason(int error)
 #ifdef _WIN32
     const DWORD code = GetLastError();
     if (code != 0) {
-        char text[256];
-        const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                            0, text, sizeof text, nullptr);
-        std::string message(text, length);
+        // Said once, at exit, on the one thread, as strerror's own text is.
+        static char text[256];
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      text, sizeof text, nullptr);
         // The system's messages end in ".\r\n"; the diagnostic is one line.
-        while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
-            message.pop_back();
+        while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.')) {
+            --length;
         }
-        if (!message.empty()) {
-            return message;
+        if (length > 0) {
+            text[length] = '\0';
+        } else {
+            static_cast<void>(std::snprintf(text, sizeof text, "system error %lu", static_cast<unsigned long>(code)));
         }
-        return "system error " + std::to_string(code);
+        return text;
     }
 #endif
     return "unknown error";
@@ -51,7 +53,7 @@ int write_failed(const char* program, int error)
 #endif
     // If standard error is gone too there is no one left to tell; the exit
     // status still says it.
-    static_cast<void>(std::fprintf(stderr, "%s: write error: %s\n", program, reason(error).c_str()));
+    static_cast<void>(std::fprintf(stderr, "%s: write error: %s\n", program, reason(error)));
     return 1;
 }
 
