@@ -5,6 +5,7 @@
 // Portable C++ with 32-bit limbs, so that it gives the same answers on every
 // target, whatever its long double is.
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -33,12 +34,7 @@ struct wide_uint {
 
     bool is_zero() const
     {
-        for (const std::uint32_t l : limb) {
-            if (l != 0) {
-                return false;
-            }
-        }
-        return true;
+        return std::all_of(limb.begin(), limb.end(), [](std::uint32_t l) { return l == 0; });
     }
 
     // Position of the highest set bit plus one; 0 for zero.
