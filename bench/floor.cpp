@@ -3,6 +3,6 @@
 
 int main()
 {
-    print_report(-0.00023178, -0.00022528, -0.00015019);
-    return close_stdout();
+    minimiser::print_report(-0.00023178, -0.00022528, -0.00015019);
+    return minimiser::close_stdout();
 }

@@ -6,14 +6,19 @@
 
 minimiser::search_result minimiser::minimise(search_point start)
 {
-    // A closure rather than the bare function pointer: each call is then a
-    // direct call that link-time optimisation can inline into the walk.
-    const auto f = [](double px, double py, double pz) { return objective(px, py, pz); };
-    return coordinate_search(f, start);
+    return minimise(start, no_step_limit);
 }
 
-void find_minimum(double x, double y, double z)
+minimiser::search_result minimiser::minimise(search_point start, std::uint64_t step_limit)
 {
-    const minimiser::search_point reached = minimiser::minimise({x, y, z}).point;
+    // A closure rather than the bare function pointer: each call is then a
+    // direct call of the inline objective, inlined into the walk.
+    const auto f = [](double px, double py, double pz) { return objective(px, py, pz); };
+    return coordinate_search(f, start, no_observer{}, step_limit);
+}
+
+void minimiser::find_minimum(double x, double y, double z)
+{
+    const search_point reached = minimise({x, y, z}).point;
     print_report(reached.x, reached.y, reached.z);
 }

@@ -3,6 +3,11 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main()
 {
     // Fully buffered, so that the line is written when close_stdout flushes
@@ -11,7 +16,13 @@ int main()
     // and by the time the stream's error is checked, errno no longer says
     // why it failed.
     static_cast<void>(std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ));
+#ifdef _WIN32
+    // Binary from the start, as the line is written: then the report does
+    // not flush it early to put text mode back, and the write still happens
+    // at close_stdout.
+    static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
+#endif
     const minimiser::search_point start = minimiser::built_in_start;
-    find_minimum(start.x, start.y, start.z);
-    return close_stdout();
+    minimiser::find_minimum(start.x, start.y, start.z);
+    return minimiser::close_stdout();
 }

@@ -8,7 +8,13 @@
 #                                                    find_package, then pkg-config
 #   consumer_test.sh prefix     README CXX BUILD_DIR cmake --install BUILD_DIR into a scratch
 #                                                    prefix: find_package, then pkg-config
-#   consumer_test.sh subproject README CXX SOURCE_DIR add_subdirectory in a Release parent
+#   consumer_test.sh subproject README CXX SOURCE_DIR add_subdirectory in a Release parent,
+#                                                    and a parent that exports its own
+#                                                    library linking this one
+#
+# Beside the README's example, each way builds tests/caller_program.cpp: a
+# caller with global functions named as the library's, which must change
+# nothing.
 #
 # CXXFLAGS, if set, are the flags the library was built with that the
 # consumer must share (a sanitizer's, a long double ABI's). Exits 77
@@ -42,10 +48,26 @@ done
 # The README shows the output as a session: its first line is the command.
 tail -n +2 "$work/expected" >"$work/expected_output"
 
-check_output() { # how program
-    "$2" >"$work/output" || fail "$1: the consumer exited $?"
-    diff -u "$work/expected_output" "$work/output" || fail "$1: the consumer's output is not the README's"
-    echo "$1: builds, runs and prints the README's output"
+here=$(cd "$(dirname "$0")" && pwd)
+cp "$here/caller_program.cpp" "$work/src/caller.cpp"
+cat >>"$work/src/CMakeLists.txt" <<'CALLER'
+add_executable(caller caller.cpp)
+target_link_libraries(caller PRIVATE find_minimum::find_minimum)
+CALLER
+{
+    printf 'before\n'
+    cat "$here/expected_output"
+    printf '%s\n' "-0.00023178 -0.00022528 -0.00015019 after 16710 evaluations" after
+} >"$work/caller_expected"
+
+check_output() { # how program [expected]
+    local expected=${3:-$work/expected_output}
+    "$2" >"$work/output" || fail "$1: $2 exited $?"
+    cmp -s "$expected" "$work/output" || {
+        diff -u "$expected" "$work/output"
+        fail "$1: $(basename "$2")'s output is not the expected one"
+    }
+    echo "$1: $(basename "$2") builds, runs and prints what it must"
 }
 
 with_cmake() { # how binary_dir cmake_arguments...
@@ -55,6 +77,7 @@ with_cmake() { # how binary_dir cmake_arguments...
         { cat "$dir.log"; fail "$how: configure failed"; }
     cmake --build "$dir" >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$how: build failed"; }
     check_output "$how" "$dir/consumer"
+    check_output "$how" "$dir/caller" "$work/caller_expected"
 }
 
 with_pkg_config() { # how
@@ -63,6 +86,10 @@ with_pkg_config() { # how
     "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 "$work/src/main.cpp" -o "$work/consumer-pc" $(pkg-config --cflags --libs find_minimum) ||
         fail "$1: the pkg-config build failed"
     check_output "$1" "$work/consumer-pc"
+    # shellcheck disable=SC2046
+    "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 "$work/src/caller.cpp" -o "$work/caller-pc" $(pkg-config --cflags --libs find_minimum) ||
+        fail "$1: the pkg-config build of the caller failed"
+    check_output "$1" "$work/caller-pc" "$work/caller_expected"
 }
 
 case $mode in
@@ -74,6 +101,13 @@ case $mode in
         build=$4
         cmake --install "$build" --prefix "$work/prefix" >/dev/null
         [[ -f $work/prefix/include/find_minimum/coordinate_search.hpp ]] || fail "no headers under include/find_minimum"
+        # Every name the archive defines is the library's own namespace's (or
+        # a standard template's, instantiated for its types): a global one
+        # could be taken from a caller's program in its place.
+        for archive in $(find "$work/prefix" -name '*.a'); do
+            outside=$(nm -C --defined-only "$archive" | awk 'NF >= 3 && $2 ~ /^[A-Z]$/' | grep -v 'minimiser::' || true)
+            [[ -z $outside ]] || fail "$(basename "$archive") defines names outside namespace minimiser:"$'\n'"$outside"
+        done
         with_cmake "find_package, installed with a prefix" "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix"
         command -v pkg-config >/dev/null || { echo "pkg-config not installed: skipping its half"; exit 77; }
         pc=$(find "$work/prefix" -name find_minimum.pc)
@@ -90,6 +124,37 @@ case $mode in
         for built in find_minimum tools/find_minimum_margins; do
             [[ ! -e $work/build/find_minimum/$built ]] || fail "add_subdirectory built $built, which the parent did not ask for"
         done
+
+        # A parent that installs and exports a library of its own linking
+        # this one: without FIND_MINIMUM_INSTALL configure must say how to
+        # mend it; with it, the parent's whole install works.
+        mkdir "$work/exporter"
+        cat >"$work/exporter/CMakeLists.txt" <<EXPORTER
+cmake_minimum_required(VERSION 3.25)
+project(exporter CXX)
+add_subdirectory("$source_dir" find_minimum)
+add_library(exporter STATIC exporter.cpp)
+target_link_libraries(exporter PUBLIC find_minimum::find_minimum)
+install(TARGETS exporter EXPORT exporter-targets)
+install(EXPORT exporter-targets NAMESPACE exporter:: DESTINATION lib/cmake/exporter)
+EXPORTER
+        printf '#include <find_minimum/find_minimum.hpp>\nminimiser::search_result exporter_run() { return minimiser::minimise(); }\n' \
+            >"$work/exporter/exporter.cpp"
+        if cmake -S "$work/exporter" -B "$work/exporter-off" -G "${CMAKE_GENERATOR:-Ninja}" -DCMAKE_CXX_COMPILER="$cxx" \
+            >"$work/exporter-off.log" 2>&1; then
+            fail "an exported parent library linking find_minimum configured without FIND_MINIMUM_INSTALL"
+        fi
+        grep -q -- '-DFIND_MINIMUM_INSTALL=ON' "$work/exporter-off.log" ||
+            { cat "$work/exporter-off.log"; fail "configure failed without naming FIND_MINIMUM_INSTALL"; }
+        cmake -S "$work/exporter" -B "$work/exporter-on" -G "${CMAKE_GENERATOR:-Ninja}" -DCMAKE_CXX_COMPILER="$cxx" \
+            -DFIND_MINIMUM_INSTALL=ON >"$work/exporter-on.log" 2>&1 &&
+            cmake --build "$work/exporter-on" >>"$work/exporter-on.log" 2>&1 &&
+            cmake --install "$work/exporter-on" --prefix "$work/exporter-prefix" >>"$work/exporter-on.log" 2>&1 ||
+            { cat "$work/exporter-on.log"; fail "with FIND_MINIMUM_INSTALL=ON the exporting parent did not build and install"; }
+        [[ -f $work/exporter-prefix/lib/cmake/exporter/exporter-targets.cmake ]] || fail "the parent's export was not installed"
+        grep -q 'find_minimum::find_minimum' "$work/exporter-prefix/lib/cmake/exporter/exporter-targets.cmake" ||
+            fail "the parent's export does not name find_minimum::find_minimum"
+        echo "install(EXPORT) by a parent: names FIND_MINIMUM_INSTALL without it, works with it"
         ;;
     *) fail "unknown mode $mode" ;;
 esac

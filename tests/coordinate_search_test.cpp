@@ -2,6 +2,7 @@
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -219,6 +220,61 @@ TEST(CoordinateSearch, UnderFiftyThreeBitX87PrecisionTheLineAndTheMovesAreUnchan
     EXPECT_EQ(testing::internal::GetCapturedStdout(), full_line);
 }
 #endif
+
+// A step limit the run never needs changes nothing, even one met exactly: it
+// is reached only when the search finds a step it may not take. Then the
+// search stops there, mid-walk, after exactly that many steps.
+TEST(CoordinateSearch, StepLimitStopsAtExactlyThatManyStepsAndOnlyWhenNeeded)
+{
+    double z_after_524 = 0.0; // where the first line search, along z, ends
+    const auto first_z = [&z_after_524](const line_search_event& e) {
+        if (e.sweep == 1 && e.along == axis::z) {
+            z_after_524 = e.point.z;
+        }
+    };
+    const search_result full = coordinate_search(objective, built_in_start, first_z);
+    ASSERT_EQ(full.moves[0].z, -524);
+    const auto needed = static_cast<std::uint64_t>(total_steps(full));
+    ASSERT_EQ(needed, 2355u);
+
+    struct limit_case {
+        std::uint64_t limit;
+        bool reached;
+        std::uint64_t evaluations; // 0: as the full run's
+        search_point point;        // where it stops, if reached
+    };
+    const limit_case cases[] = {
+        {no_step_limit, false, 0,    {}                      },
+        {needed,        false, 0,    {}                      },
+ // z's first attempt already lowers the objective: two probes, one attempt.
+        {0,             true,  4,    built_in_start          },
+ // z walks its 524 steps and stops by itself; y's first step is refused.
+        {524,           true,  1056, {-0.2, 0.3, z_after_524}},
+        {needed - 1,    true,  0,    {}                      },
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit);
+        std::uint64_t calls = 0;
+        const search_result r = coordinate_search(counting_objective{&calls}, built_in_start, no_observer{}, c.limit);
+        EXPECT_EQ(r.limit_reached, c.reached);
+        EXPECT_EQ(r.evaluations, calls);
+        EXPECT_EQ(static_cast<std::uint64_t>(total_steps(r)), std::min(c.limit, needed));
+        if (!c.reached) {
+            EXPECT_EQ(hex(r.point), hex(full.point));
+            EXPECT_EQ(r.evaluations, full.evaluations);
+        } else if (c.evaluations != 0) {
+            EXPECT_EQ(r.evaluations, c.evaluations);
+            EXPECT_EQ(hex(r.point), hex(c.point));
+        }
+    }
+
+    // Unbounded, this start would walk y for some 10^16 steps.
+    const search_result far = minimise({1e13, 0.0, 0.0}, 1000000);
+    EXPECT_TRUE(far.limit_reached);
+    EXPECT_EQ(total_steps(far), 1000000);
+    EXPECT_EQ(far.moves[0].y, 1000000);
+    EXPECT_EQ(far.point.x, 1e13);
+}
 
 // Every sweep still runs when nothing can move: 1000 sweeps of three line
 // searches, each two probes and one failed attempt.

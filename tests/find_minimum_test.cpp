@@ -23,7 +23,7 @@ TEST(FindMinimum, PrintsOneExactReportLine)
     };
     for (const report_case& c : cases) {
         testing::internal::CaptureStdout();
-        find_minimum(c.x, c.y, c.z);
+        minimiser::find_minimum(c.x, c.y, c.z);
         const std::string line = testing::internal::GetCapturedStdout();
         EXPECT_EQ(line, std::string(" The minimum is ( x , y , z ) =  ( ") + c.values + " )\n\r");
     }

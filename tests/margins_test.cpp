@@ -289,7 +289,10 @@ TEST(Recorder, TurnsTheCallsIntoComparisonsAndChecksTheirPattern)
         {{0, 0, 0.5}, 0.5L},
         {{0, 0, 0.0}, 0.0L},
     };
-    const line_search_event done = event(1, axis::z, {0, 0, 0.5}, -1);
+    const line_search_event done{
+        1, axis::z, {0, 0, 0.5},
+          -1
+    };
     const recorded good = record(line, done);
     EXPECT_TRUE(good.fault.empty()) << good.fault;
     ASSERT_EQ(good.comparisons.size(), 3u);
@@ -323,8 +326,18 @@ TEST(Recorder, TurnsTheCallsIntoComparisonsAndChecksTheirPattern)
     expect_fault(extra, done, "8 calls", "an attempt more than the steps say");
     expect_fault(skipped, done, "does not start where", "an attempt not where the last step went");
     expect_fault(wrong_axis, done, "first probe", "a probe along another coordinate");
-    expect_fault(line, event(1, axis::y, {0, 0, 0.5}, -1), "not the one due", "the report of another line search");
-    expect_fault(line, event(1, axis::z, {0, 0, 0.0}, -1), "ends elsewhere", "an end that is not the last attempt's");
+    expect_fault(line,
+                 line_search_event{
+                     1, axis::y, {0, 0, 0.5},
+                       -1
+    },
+                 "not the one due", "the report of another line search");
+    expect_fault(line,
+                 line_search_event{
+                     1, axis::z, {0, 0, 0.0},
+                       -1
+    },
+                 "ends elsewhere", "an end that is not the last attempt's");
 }
 
 TEST(Margins, StepsWithinCountsOrRefusesWithoutRunningTheWholeWalk)

@@ -6,6 +6,8 @@
 
 namespace {
 
+using minimiser::objective;
+
 // Exact comparison of long doubles. Values are shown as double differences so
 // that the message does not depend on the library streaming long double, which
 // it cannot when long double is not the platform's native format.

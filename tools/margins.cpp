@@ -1,5 +1,6 @@
 #include "margins.hpp"
 
+#include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 #include <find_minimum/report.hpp>
 
@@ -440,19 +441,8 @@ std::string boundary_ulps(double v)
 
 std::optional<std::uint64_t> steps_within(search_point start, std::uint64_t limit)
 {
-    // A run's evaluations are 12,000 (two probes and one failed attempt per
-    // line search, 3,000 line searches) plus two per step.
-    const std::uint64_t budget = 12000 + 2 * limit;
-    std::uint64_t calls = 0;
-    std::uint64_t* const spent = &calls;
-    const auto budgeted = [spent, budget](double x, double y, double z) {
-        // Once the budget is spent every value is the same, so every walk
-        // stops at its first attempt and the run ends in a few thousand
-        // more calls.
-        return ++*spent > budget ? 0.0L : objective(x, y, z);
-    };
-    const search_result r = coordinate_search(budgeted, start);
-    if (calls > budget) {
+    const search_result r = minimise(start, limit);
+    if (r.limit_reached) {
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(total_steps(r));

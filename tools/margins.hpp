@@ -134,8 +134,7 @@ std::string boundary_ulps(double v);
 inline constexpr std::uint64_t max_analysed_steps = 1000000;
 
 // The steps the run from `start` takes, or none if it takes more than
-// `limit`; found by running the search with an objective that stops the walk
-// once its budget of evaluations is spent, so at most about 2 limit
+// `limit`; the search itself stops at the limit, so at most about 2 limit
 // evaluations are made however far the start is.
 std::optional<std::uint64_t> steps_within(search_point start, std::uint64_t limit);
 

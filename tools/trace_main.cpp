@@ -34,7 +34,7 @@ int main(int argc, char** argv)
                     "Prints the point after every line search of the search from the built-in start,\n"
                     "as CSV: sweep, coordinate, signed steps, x, y, z.\n",
                     program);
-        return close_stdout(program);
+        return minimiser::close_stdout(program);
     }
     if (first < argc && std::strcmp(argv[first], "--") == 0) {
         ++first;
@@ -47,10 +47,10 @@ int main(int argc, char** argv)
     const minimiser::search_point start = minimiser::built_in_start;
     std::printf("sweep,coordinate,steps,x,y,z\n");
     row(0, "start", 0, start);
-    const auto f = [](double x, double y, double z) { return objective(x, y, z); };
+    const auto f = [](double x, double y, double z) { return minimiser::objective(x, y, z); };
     const auto trace = [](const minimiser::line_search_event& e) {
         row(e.sweep, minimiser::axis_name(e.along), static_cast<long long>(e.steps), e.point);
     };
     minimiser::coordinate_search(f, start, trace);
-    return close_stdout(program);
+    return minimiser::close_stdout(program);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <find_minimum/detail/requirements.hpp>
+#if FIND_MINIMUM_REQUIREMENTS_MET
+
 #include <find_minimum/coordinate_search.hpp>
+
+#include <cstdint>
 
 namespace minimiser {
 
@@ -12,10 +17,16 @@ inline constexpr search_point built_in_start{-0.2, 0.3, 0.2};
 // To search another function, call coordinate_search with it directly.
 search_result minimise(search_point start = built_in_start);
 
-} // namespace minimiser
+// The same, stopping after at most `step_limit` steps; `limit_reached` says
+// whether it had to.
+search_result minimise(search_point start, std::uint64_t step_limit);
 
 // Minimises the objective by the fixed-step coordinate search from
 // (x, y, z) and prints the point reached as one report line on standard
-// output. Whether that line was delivered is for the caller to check when it
-// closes standard output.
+// output, as the program does. Whether that line was delivered is for the
+// caller to check when it closes standard output.
 void find_minimum(double x, double y, double z);
+
+} // namespace minimiser
+
+#endif
