@@ -9,8 +9,8 @@
 #                    to use qemu-<cross_qemu> with the sysroot
 #   cross_qemu       qemu-user's name for the target
 #   cross_compiler   optional: clang to compile with clang++ for the target
-#                    instead of Debian's cross g++; clang finds that g++'s
-#                    headers, libraries and binutils by itself
+#                    instead of Debian's cross g++, with that g++'s headers,
+#                    libraries and binutils
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR "${cross_processor}")
@@ -27,6 +27,17 @@ if(cross_compiler STREQUAL "clang")
     endif()
     set(CMAKE_CXX_COMPILER "${cross_clangxx}")
     set(CMAKE_CXX_COMPILER_TARGET "${cross_triple}")
+    # clang takes the GCC installation of the highest version among every
+    # one it finds for the target's architecture, and a bare-metal GCC
+    # beside this one (gcc-riscv64-unknown-elf's 12.2.0 against the cross
+    # g++'s 12) wins, with no C library or libstdc++ for Linux. So it is
+    # shown a prefix that holds only the Linux cross g++: links to Debian's
+    # directories for it, the same layout as /usr.
+    set(cross_gcc_prefix "${CMAKE_BINARY_DIR}/gcc-toolchain")
+    file(MAKE_DIRECTORY "${cross_gcc_prefix}/lib/gcc-cross")
+    file(CREATE_LINK "/usr/lib/gcc-cross/${cross_triple}" "${cross_gcc_prefix}/lib/gcc-cross/${cross_triple}" SYMBOLIC)
+    file(CREATE_LINK "/usr/${cross_triple}" "${cross_gcc_prefix}/${cross_triple}" SYMBOLIC)
+    set(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN "${cross_gcc_prefix}")
 else()
     set(CMAKE_CXX_COMPILER "${cross_gxx}")
 endif()
