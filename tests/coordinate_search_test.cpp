@@ -268,12 +268,12 @@ TEST(CoordinateSearch, StepLimitStopsAtExactlyThatManyStepsAndOnlyWhenNeeded)
         }
     }
 
-    // Unbounded, this start would walk y for some 10^16 steps.
-    const search_result far = minimise({1e13, 0.0, 0.0}, 1000000);
+    // Unbounded, this start would walk y for some 10^12 steps, in every format.
+    const search_result far = minimise({1e9, 0.0, 0.0}, 1000000);
     EXPECT_TRUE(far.limit_reached);
     EXPECT_EQ(total_steps(far), 1000000);
     EXPECT_EQ(far.moves[0].y, 1000000);
-    EXPECT_EQ(far.point.x, 1e13);
+    EXPECT_EQ(far.point.x, 1e9);
 }
 
 // Every sweep still runs when nothing can move: 1000 sweeps of three line

@@ -222,7 +222,10 @@ search_result search(F f, search_point start, Observer observe, std::uint64_t st
                 steps_left -= static_cast<std::uint64_t>(std::llabs(r.steps));
                 result.limit_reached = r.limit_reached;
             }
-            observe(line_search_event{sweep, along, {x, y, z}, r.steps});
+            observe(line_search_event{
+                sweep, along, {x, y, z},
+                  r.steps
+            });
         };
         // The two fixed coordinates are captured by value, so the compiler can
         // see they do not change during the line search and keep whatever of
@@ -257,7 +260,7 @@ search_result search(F f, search_point start, Observer observe, std::uint64_t st
 // taken by value like any other function object. `observe` is called after
 // every line search, for tools that study the run. The search takes at most
 // `step_limit` steps in all: a caller that cannot wait for a far start (a
-// step covers 0.00038, so 10^13 away is some 10^16 steps) bounds the work
+// step covers 0.00038, so 10^9 away is some 10^12 steps) bounds the work
 // and is told in `limit_reached` whether the bound cut the search short.
 template <class F, class Observer = no_observer>
 search_result coordinate_search(F f, search_point start, Observer observe = {},
