@@ -12,23 +12,36 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if (($# > 0)); then
     trace=$(realpath -m "$1")
+    [[ -x $trace ]] || { echo "plot.sh: $1 not found, or not executable" >&2; exit 2; }
 else
     trace=$root/build/release/tools/find_minimum_trace
     [[ -x $trace ]] || trace=$root/build/dev/tools/find_minimum_trace
+    [[ -x $trace ]] || {
+        echo "plot.sh: no trace program in build/release or build/dev: build the project first (cmake --workflow --preset release)" >&2
+        exit 2
+    }
 fi
-cd "$root/docs"
-[[ -x $trace ]] || { echo "plot.sh: $trace not found: build the project first (cmake --preset release && cmake --build --preset release)" >&2; exit 2; }
-command -v gnuplot >/dev/null || { echo "plot.sh: gnuplot not found: install the Debian package gnuplot-nox" >&2; exit 2; }
 
-"$trace" >search_path.csv
-# Moves per sweep, the sweeps that move anything: sweep, |z|, |y|, |x|.
+# Into a scratch file first: docs/ is touched only once the program has shown
+# that it is the trace, by the header of its CSV.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$trace" >"$work/search_path.csv"
+header=sweep,coordinate,steps,x,y,z
+if [[ $(head -n 1 "$work/search_path.csv") != "$header" ]]; then
+    echo "plot.sh: $trace is not the trace program: its output does not start with the line $header" >&2
+    exit 2
+fi
+command -v gnuplot >/dev/null || { echo "plot.sh: gnuplot not found: install the Debian package gnuplot-nox" >&2; exit 2; }
+cd "$root/docs"
+cp "$work/search_path.csv" search_path.csv
 # The point stops moving after a few sweeps; only the sweeps that move are
 # drawn. Moves per sweep as: sweep, |z|, |y|, |x|; the path as x, y.
 awk -F, 'NR > 2 { m[$1, $2] = ($3 < 0 ? -$3 : $3); if ($3 != 0) last = $1 }
-    END { for (s = 1; s <= last; ++s) print s, m[s, "z"], m[s, "y"], m[s, "x"] }' search_path.csv >moves.dat
-last=$(tail -n 1 moves.dat | cut -d' ' -f1)
-awk -F, -v last="$last" 'NR > 1 && $1 <= last { print $4, $5 }' search_path.csv >path.dat
-trap 'rm -f moves.dat path.dat' EXIT
+    END { for (s = 1; s <= last; ++s) print s, m[s, "z"], m[s, "y"], m[s, "x"] }' search_path.csv >"$work/moves.dat"
+last=$(tail -n 1 "$work/moves.dat" | cut -d' ' -f1)
+awk -F, -v last="$last" 'NR > 1 && $1 <= last { print $4, $5 }' search_path.csv >"$work/path.dat"
+cd "$work"
 
 gnuplot <<'GNUPLOT'
 set terminal svg size 1000,460 font "sans,13" background "white"
@@ -63,4 +76,5 @@ plot "moves.dat" using 1:($2 > 0 ? $2 : 1/0) with points pt 9 ps 1.5 lc rgb "#2c
      1047 * 4**(1 - x) with lines dt 2 lc rgb "#7f7f7f" title "1047 / 4^{sweep - 1}"
 unset multiplot
 GNUPLOT
+cp search_path.svg "$root/docs/search_path.svg"
 echo "wrote docs/search_path.csv and docs/search_path.svg"
