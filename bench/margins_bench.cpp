@@ -1,4 +1,5 @@
 #include "margins.hpp"
+#include <find_minimum/find_minimum.hpp>
 
 #include <cstdint>
 
@@ -41,7 +42,7 @@ void analyse_from(benchmark::State& state, search_point start)
 
 void analyse_built_in_start(benchmark::State& state)
 {
-    analyse_from(state, {-0.2, 0.3, 0.2});
+    analyse_from(state, built_in_start);
 }
 BENCHMARK(analyse_built_in_start)->Unit(benchmark::kMillisecond);
 
@@ -58,7 +59,7 @@ void emulated_run(benchmark::State& state)
     const auto precision = static_cast<int>(state.range(0));
     search_result r{};
     for (auto _ : state) {
-        r = *run_at_precision({-0.2, 0.3, 0.2}, precision);
+        r = *run_at_precision(built_in_start, precision);
         benchmark::DoNotOptimize(r.point);
     }
     set_counters(state, 0, r.evaluations);

@@ -1,4 +1,5 @@
 #include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 
 #include <cmath>
@@ -44,16 +45,15 @@ void measure_search(benchmark::State& state, search_point start, double distance
 
 void search_from_builtin_start(benchmark::State& state)
 {
-    const search_point start{-0.2, 0.3, 0.2};
-    measure_search(state, start, distance_of(start));
+    measure_search(state, built_in_start, distance_of(built_in_start));
 }
 BENCHMARK(search_from_builtin_start);
 
 void objective_alone(benchmark::State& state)
 {
-    double x = -0.2;
-    double y = 0.3;
-    double z = 0.2;
+    double x = built_in_start.x;
+    double y = built_in_start.y;
+    double z = built_in_start.z;
     for (auto _ : state) {
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);

@@ -28,7 +28,7 @@ done
 [[ $(dpkg-deb -f "$development_deb" Section) == libdevel ]] || fail "${names[1]} is not in section libdevel"
 
 echo "== lintian"
-# Every level, info and pedantic included: the README says no tag at all.
+# Every level, info and pedantic included: HACKING.md says no tag at all.
 # Root is how CI runs; lintian only says so on standard error.
 lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$program_deb" "$development_deb"
 

@@ -2,7 +2,7 @@
 # Runs the developer tools (find_minimum_margins; the trace_* cases,
 # find_minimum_trace) as a developer would and checks what comes out.
 #
-#   margins_cli_test.sh CASE COMMAND...
+#   tools_cli_test.sh CASE COMMAND...
 set -u
 
 case_name=$1
