@@ -6,6 +6,9 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,23 +38,30 @@ struct recording_objective {
     }
 };
 
-std::string as_text(const char* text, int length)
-{
-    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string("(unprintable)");
-}
-
 std::string fixed8(double v)
 {
     char text[64];
-    return as_text(text, std::snprintf(text, sizeof text, "%.8f", v));
+    const int length = std::snprintf(text, sizeof text, "%.8f", v);
+    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string("(unprintable)");
 }
 
-// The exact bits, readably: two doubles are the same value exactly when these
-// strings are equal (the sign of zero included).
-std::string hex(double v)
+// The exact bits of a double, as an integer shown in hex: two doubles are the
+// same value exactly when these are equal (the sign of zero included). Read
+// through memcpy, never through printf's %a: a C library without it (newlib's
+// prints "a" for every value) would make every comparison of such texts pass.
+std::string bits(double v)
 {
-    char text[64];
-    return as_text(text, std::snprintf(text, sizeof text, "%a", v));
+    std::uint64_t b = 0;
+    static_assert(sizeof b == sizeof v);
+    std::memcpy(&b, &v, sizeof b);
+    std::ostringstream text;
+    text << std::hex << std::setfill('0') << std::setw(16) << b;
+    return text.str();
+}
+
+std::string bits(const search_point& p)
+{
+    return bits(p.x) + " " + bits(p.y) + " " + bits(p.z);
 }
 
 TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
@@ -107,11 +117,6 @@ const pinned_run pinned_runs[] = {
      {0x1.b39f3b39034p-18, 0x1.89b6bb7f68b8p-13, 0x1.b39f3b6a20dp-16}     },
 };
 
-std::string hex(const search_point& p)
-{
-    return hex(p.x) + ", " + hex(p.y) + ", " + hex(p.z);
-}
-
 TEST(CoordinateSearch, ReturnsThePinnedPointInEveryFormat)
 {
     const bool wide = LDBL_MANT_DIG > DBL_MANT_DIG;
@@ -119,7 +124,7 @@ TEST(CoordinateSearch, ReturnsThePinnedPointInEveryFormat)
         const search_point& want = wide ? run.wide : run.narrow;
         SCOPED_TRACE(testing::Message() << "from (" << run.start.x << ", " << run.start.y << ", " << run.start.z
                                         << "), long double of " << LDBL_MANT_DIG << " bits");
-        EXPECT_EQ(hex(coordinate_search(objective, run.start).point), hex(want));
+        EXPECT_EQ(bits(coordinate_search(objective, run.start).point), bits(want));
     }
 }
 
@@ -136,10 +141,12 @@ TEST(CoordinateSearch, ProbesOneExtendedStepEitherSide)
     const search_point& above = calls[3940];
     const search_point& below = calls[3941];
     const bool wide = LDBL_MANT_DIG > DBL_MANT_DIG;
-    EXPECT_EQ(hex(above), wide ? "-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4, 0x1.e611dad98eb7fp-13"
-                               : "-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4, 0x1.e611dad98eb8p-13");
-    EXPECT_EQ(hex(below), wide ? "-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4, -0x1.1700c1b62a7d1p-11"
-                               : "-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4, -0x1.1700c1b62a7dp-11");
+    const search_point want_above = {-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4,
+                                     wide ? 0x1.e611dad98eb7fp-13 : 0x1.e611dad98eb8p-13};
+    const search_point want_below = {-0x1.98ad5f2919f1cp-5, -0x1.99440cf72ca55p-4,
+                                     wide ? -0x1.1700c1b62a7d1p-11 : -0x1.1700c1b62a7dp-11};
+    EXPECT_EQ(bits(above), bits(want_above));
+    EXPECT_EQ(bits(below), bits(want_below));
 }
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
@@ -201,7 +208,7 @@ TEST(CoordinateSearch, UnderFiftyThreeBitX87PrecisionTheLineAndTheMovesAreUnchan
     };
     for (const auto& p : points) {
         const long double value = objective(p[0], p[1], p[2]);
-        EXPECT_EQ(hex(static_cast<double>(value)), hex(objective_in_double(p[0], p[1], p[2])));
+        EXPECT_EQ(bits(static_cast<double>(value)), bits(objective_in_double(p[0], p[1], p[2])));
         EXPECT_EQ(value, static_cast<long double>(static_cast<double>(value))) << "rounded to 53 bits";
     }
 
@@ -213,8 +220,8 @@ TEST(CoordinateSearch, UnderFiftyThreeBitX87PrecisionTheLineAndTheMovesAreUnchan
                     r.moves[i].x == full.moves[i].x)
             << "sweep " << i + 1;
     }
-    const std::string point = hex(r.point);
-    EXPECT_TRUE(point == hex(pinned_runs[0].wide) || point == hex(pinned_runs[0].narrow)) << point;
+    const std::string point = bits(r.point);
+    EXPECT_TRUE(point == bits(pinned_runs[0].wide) || point == bits(pinned_runs[0].narrow)) << point;
     testing::internal::CaptureStdout();
     find_minimum(pinned_runs[0].start.x, pinned_runs[0].start.y, pinned_runs[0].start.z);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), full_line);
@@ -260,11 +267,11 @@ TEST(CoordinateSearch, StepLimitStopsAtExactlyThatManyStepsAndOnlyWhenNeeded)
         EXPECT_EQ(r.evaluations, calls);
         EXPECT_EQ(static_cast<std::uint64_t>(total_steps(r)), std::min(c.limit, needed));
         if (!c.reached) {
-            EXPECT_EQ(hex(r.point), hex(full.point));
+            EXPECT_EQ(bits(r.point), bits(full.point));
             EXPECT_EQ(r.evaluations, full.evaluations);
         } else if (c.evaluations != 0) {
             EXPECT_EQ(r.evaluations, c.evaluations);
-            EXPECT_EQ(hex(r.point), hex(c.point));
+            EXPECT_EQ(bits(r.point), bits(c.point));
         }
     }
 
