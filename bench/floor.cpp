@@ -3,6 +3,8 @@
 
 int main()
 {
-    minimiser::print_report(-0.00023178, -0.00022528, -0.00015019);
+    if (!minimiser::print_report(-0.00023178, -0.00022528, -0.00015019)) {
+        return 1;
+    }
     return minimiser::close_stdout();
 }

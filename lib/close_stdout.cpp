@@ -49,14 +49,9 @@ const char* reason(int error)
 
 int write_failed(const char* program, int error)
 {
-#ifdef _WIN32
-    // One line ends in one line feed here as everywhere, not in "\r\n".
-    static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
-#endif
-    // If standard error is gone too there is no one left to tell; the exit
-    // status still says it.
-    static_cast<void>(std::fprintf(stderr, "%s: write error: %s\n", program, reason(error)));
-    return 1;
+    char what[320];
+    static_cast<void>(std::snprintf(what, sizeof what, "write error: %s", reason(error)));
+    return diagnose(program, what);
 }
 
 void clear_errors()
@@ -68,6 +63,18 @@ void clear_errors()
 }
 
 } // namespace
+
+int diagnose(const char* program, const char* what)
+{
+#ifdef _WIN32
+    // One line ends in one line feed here as everywhere, not in "\r\n".
+    static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
+#endif
+    // If standard error is gone too there is no one left to tell; the exit
+    // status still says it.
+    static_cast<void>(std::fprintf(stderr, "%s: %s\n", program, what));
+    return 1;
+}
 
 int close_stdout(const char* program)
 {

@@ -8,4 +8,8 @@ namespace minimiser {
 // Call it once, last.
 int close_stdout(const char* program = "find_minimum");
 
+// Writes "PROGRAM: WHAT" as one line on standard error and returns 1, the
+// exit status of a run that failed.
+int diagnose(const char* program, const char* what);
+
 } // namespace minimiser

@@ -17,8 +17,8 @@ minimiser::search_result minimiser::minimise(search_point start, std::uint64_t s
     return coordinate_search(f, start, no_observer{}, step_limit);
 }
 
-void minimiser::find_minimum(double x, double y, double z)
+bool minimiser::find_minimum(double x, double y, double z)
 {
     const search_point reached = minimise({x, y, z}).point;
-    print_report(reached.x, reached.y, reached.z);
+    return print_report(reached.x, reached.y, reached.z);
 }

@@ -23,6 +23,11 @@ int main()
     static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
 #endif
     const minimiser::search_point start = minimiser::built_in_start;
-    minimiser::find_minimum(start.x, start.y, start.z);
+    if (!minimiser::find_minimum(start.x, start.y, start.z)) {
+        // Nothing was written: a line without its numbers is no result.
+        return minimiser::diagnose("find_minimum",
+                                   "the C library's printf cannot format floating-point numbers, so the line was not "
+                                   "written (with newlib-nano, link with -u _printf_float)");
+    }
     return minimiser::close_stdout();
 }

@@ -1,20 +1,136 @@
 #include <find_minimum/report.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
-// The line ends "\n\r": that is its established form and is kept byte for
-// byte. On Windows standard output starts in text mode, in which the C
-// runtime writes every line feed as a carriage return and a line feed: the
-// line would end "\r\n\r" and be one byte longer than it is anywhere else.
-// The line's bytes are the program's result, so it is written in binary
-// mode, and the same bytes come out on every system.
-void minimiser::print_report(double x, double y, double z)
+namespace minimiser {
+
+namespace {
+
+// The line's fixed words, in the order they come around the three numbers.
+// It ends "\n\r": that is its established form and is kept byte for byte.
+constexpr const char* report_words[] = {" The minimum is ( x , y , z ) =  ( ", " , ", " , ", " )\n\r"};
+
+int format_with_snprintf(char* buffer, std::size_t size, double x, double y, double z)
 {
+    constexpr int d = report_decimals;
+    return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  ( %-3.*f , %-3.*f , %-3.*f )\n\r", d, x, d, y,
+                         d, z);
+}
+
+bool starts_with(const char*& at, const char* end, const char* words)
+{
+    const std::size_t n = std::strlen(words);
+    if (static_cast<std::size_t>(end - at) < n || std::memcmp(at, words, n) != 0) {
+        return false;
+    }
+    at += n;
+    return true;
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads one number as %.8f writes it, [-]DIGITS.DDDDDDDD, and says whether it
+// is v to within half a unit of its last decimal. The digits are read here,
+// not by the C library's own strtod, whose printf is the thing in doubt.
+bool number_says(const char*& at, const char* end, double v)
+{
+    const bool negative = at < end && *at == '-';
+    if (negative) {
+        ++at;
+    }
+    // "-0.00000000" is how a negative coordinate smaller than the last
+    // decimal prints, so the sign must be the coordinate's own.
+    if (negative != std::signbit(v)) {
+        return false;
+    }
+    const double magnitude = std::fabs(v);
+
+    // The leading digits exactly (17 of them fit in 64 bits), the rest
+    // counted: beyond 17 digits a double is an integer far above 2^53.
+    constexpr int exact_digits = 17;
+    std::uint64_t lead = 0;
+    int digits = 0;
+    for (; at < end && is_digit(*at); ++at, ++digits) {
+        if (digits < exact_digits) {
+            lead = lead * 10 + static_cast<std::uint64_t>(*at - '0');
+        }
+    }
+    if (digits == 0 || at == end || *at != '.') {
+        return false;
+    }
+    ++at;
+    std::uint32_t fraction = 0;
+    for (int i = 0; i < report_decimals; ++i, ++at) {
+        if (at == end || !is_digit(*at)) {
+            return false;
+        }
+        fraction = fraction * 10 + static_cast<std::uint32_t>(*at - '0');
+    }
+
+    if (digits <= exact_digits) {
+        // Half a unit of the last decimal, plus the rounding of this
+        // arithmetic itself (a few ulps of the magnitude).
+        double scale = 1.0;
+        for (int i = 0; i < report_decimals; ++i) {
+            scale *= 10.0;
+        }
+        const double text_value = static_cast<double>(lead) + static_cast<double>(fraction) / scale;
+        return std::fabs(magnitude - text_value) <= 0.5 / scale + magnitude * 0x1p-48;
+    }
+    // An integer this large has nothing after the point, and its leading
+    // digits are its own: divided by ten for each digit past them, it is
+    // `lead` up to the divisions' rounding and the digits left out.
+    if (fraction != 0) {
+        return false;
+    }
+    double scaled = magnitude;
+    for (int i = exact_digits; i < digits; ++i) {
+        scaled /= 10.0;
+    }
+    return std::fabs(scaled - static_cast<double>(lead)) <= 1.0 + scaled * 0x1p-40;
+}
+
+} // namespace
+
+namespace detail {
+
+bool report_says(const char* text, std::size_t length, double x, double y, double z)
+{
+    const char* at = text;
+    const char* const end = text + length;
+    const double values[] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (!starts_with(at, end, report_words[i]) || !number_says(at, end, values[i])) {
+            return false;
+        }
+    }
+    return starts_with(at, end, report_words[3]) && at == end;
+}
+
+bool print_report_formatted_by(report_formatter format, double x, double y, double z)
+{
+    char line[report_capacity];
+    const int length = format(line, sizeof line, x, y, z);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof line ||
+        !report_says(line, static_cast<std::size_t>(length), x, y, z)) {
+        return false;
+    }
+    // On Windows standard output starts in text mode, in which the C runtime
+    // writes every line feed as a carriage return and a line feed: the line
+    // would end "\r\n\r" and be one byte longer than it is anywhere else.
+    // The line's bytes are the program's result, so it is written in binary
+    // mode, and the same bytes come out on every system.
 #ifdef _WIN32
     // The runtime translates line feeds as it writes, not as it buffers: what
     // the caller printed before goes out now, in the mode it was printed in,
@@ -23,8 +139,7 @@ void minimiser::print_report(double x, double y, double z)
     const int descriptor = _fileno(stdout);
     const int previous = _setmode(descriptor, _O_BINARY);
 #endif
-    constexpr int d = report_decimals;
-    std::printf(" The minimum is ( x , y , z ) =  ( %-3.*f , %-3.*f , %-3.*f )\n\r", d, x, d, y, d, z);
+    static_cast<void>(std::fwrite(line, 1, static_cast<std::size_t>(length), stdout));
 #ifdef _WIN32
     // A caller that chose binary mode (the program does) keeps its buffering:
     // nothing is flushed early for it.
@@ -33,4 +148,14 @@ void minimiser::print_report(double x, double y, double z)
         static_cast<void>(_setmode(descriptor, previous));
     }
 #endif
+    return true;
 }
+
+} // namespace detail
+
+bool print_report(double x, double y, double z)
+{
+    return detail::print_report_formatted_by(format_with_snprintf, x, y, z);
+}
+
+} // namespace minimiser

@@ -28,6 +28,7 @@ case $case_name in
     stdin_closed)    "$@" <&- >"$work/out" 2>"$work/err" ;;
     stdin_input)     "$@" <<<'1 2 3' >"$work/out" 2>"$work/err" ;;
     stdout_full)     "$@" >/dev/full 2>"$work/err" ;;
+    printf_without_float) "$@" >"$work/out" 2>"$work/err" ;;
     stdout_closed)   "$@" >&- 2>"$work/err" ;;
     stdout_broken_pipe)
         # A pipe whose reader is gone before the program writes: opened at
@@ -45,6 +46,12 @@ case $case_name in
         [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
         if [[ $case_name == stdout_full ]]; then reason='No space left on device'; else reason='Bad file descriptor'; fi
         printf 'find_minimum: write error: %s\n' "$reason" >"$work/want_err"
+        cmp -s "$work/err" "$work/want_err" || fail "standard error is not the one diagnostic line"
+        ;;
+    printf_without_float)
+        [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+        [[ ! -s $work/out ]] || fail "standard output is not empty"
+        printf '%s\n' "find_minimum: the C library's printf cannot format floating-point numbers, so the line was not written (with newlib-nano, link with -u _printf_float)" >"$work/want_err"
         cmp -s "$work/err" "$work/want_err" || fail "standard error is not the one diagnostic line"
         ;;
     stdout_broken_pipe)

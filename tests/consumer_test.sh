@@ -101,11 +101,13 @@ case $mode in
         build=$4
         cmake --install "$build" --prefix "$work/prefix" >/dev/null
         [[ -f $work/prefix/include/find_minimum/coordinate_search.hpp ]] || fail "no headers under include/find_minimum"
-        # Every name the archive defines is the library's own namespace's (or
-        # a standard template's, instantiated for its types): a global one
-        # could be taken from a caller's program in its place.
+        # Every name the archive defines is the library's own namespace's, or
+        # the standard library's (an inline function a Debug build keeps out
+        # of line): a global one could be taken from a caller's program in
+        # its place.
         for archive in $(find "$work/prefix" -name '*.a'); do
-            outside=$(nm -C --defined-only "$archive" | awk 'NF >= 3 && $2 ~ /^[A-Z]$/' | grep -v 'minimiser::' || true)
+            outside=$(nm -C --defined-only "$archive" | awk 'NF >= 3 && $2 ~ /^[A-Z]$/' |
+                grep -v -e 'minimiser::' -e ' [A-Z] std::' -e ' [A-Z] __gnu_cxx::' || true)
             [[ -z $outside ]] || fail "$(basename "$archive") defines names outside namespace minimiser:"$'\n'"$outside"
         done
         with_cmake "find_package, installed with a prefix" "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix"

@@ -1,15 +1,28 @@
 #include <find_minimum/find_minimum.hpp>
+#include <find_minimum/report.hpp>
 
+#include <cfloat>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using minimiser::detail::report_says;
+
 struct report_case {
     double x, y, z;
     const char* values; // as the line shows them
 };
+
+// The report line showing `values`, as the program prints them.
+std::string line_of(const std::string& values)
+{
+    std::string line = " The minimum is ( x , y , z ) =  ( ";
+    line.append(values).append(" )\n\r");
+    return line;
+}
 
 TEST(FindMinimum, PrintsOneExactReportLine)
 {
@@ -23,10 +36,72 @@ TEST(FindMinimum, PrintsOneExactReportLine)
     };
     for (const report_case& c : cases) {
         testing::internal::CaptureStdout();
-        minimiser::find_minimum(c.x, c.y, c.z);
+        EXPECT_TRUE(minimiser::find_minimum(c.x, c.y, c.z));
         const std::string line = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(line, std::string(" The minimum is ( x , y , z ) =  ( ") + c.values + " )\n\r");
+        EXPECT_EQ(line, line_of(c.values));
     }
+#endif
+}
+
+// The check that a line says its point: what sound C libraries print passes,
+// what a printf without floating-point support prints does not.
+TEST(ReportCheck, AcceptsTheLineOfThePointAndNothingElse)
+{
+    struct check_case {
+        const char* what;
+        double x, y, z;
+        std::string text;
+        bool says;
+    };
+    const double dbl_max = DBL_MAX;
+    const std::string max_digits =
+        "179769313486231570814527423731704356798070567525844996598917476803157260780028538760"
+        "589558632766878171540458953514382464234321326889464182768467546703537516986049910576"
+        "551282076245490090389328944075868508455133942304583236903222948165808559332123348274"
+        "797826204144723168738177180919299881250404026184124858368";
+    const check_case cases[] = {
+        {"the program's line",         -0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13,
+         line_of("-0.00023178 , -0.00022528 , -0.00015019"),                                                                                                                          true },
+        {"zeros, and a negative zero", 0.0,                    -0.0,                   1e-10,                  line_of("0.00000000 , -0.00000000 , 0.00000000"),                      true },
+ // 2^-9 = 0.001953125 lies halfway between two texts: C libraries
+  // that break the tie either way are both right.
+        {"either neighbour of a tie",  0x1p-9,                 0x1p-9,                 1.0,                    line_of("0.00195312 , 0.00195313 , 1.00000000"),                       true },
+        {"integers beyond 2^53",       1e20,                   -5e19,                  dbl_max,
+         line_of("100000000000000000000.00000000 , -50000000000000000000.00000000 , " + max_digits + ".00000000"),
+         true                                                                                                                                                                              },
+ // What newlib-nano prints without -u _printf_float, and picolibc's
+  // integer-only printf.
+        {"no digits",                  1.0,                    2.0,                    3.0,                    " The minimum is ( x , y , z ) =  (  ,  ,  )\n\r",                     false},
+        {"*float*",                    1.0,                    2.0,                    3.0,                    line_of("*float* , *float* , *float*"),                                false},
+        {"a digit off",                -0.2,                   0.3,                    0.2,                    line_of("-0.20000000 , 0.30000001 , 0.20000000"),                      false},
+        {"the sign lost",              -0.2,                   0.3,                    0.2,                    line_of("0.20000000 , 0.30000000 , 0.20000000"),                       false},
+        {"seven decimals",             -0.2,                   0.3,                    0.2,                    line_of("-0.2000000 , 0.3000000 , 0.2000000"),                         false},
+        {"a digit lost far out",       1e20,                   0.0,                    0.0,                    line_of("10000000000000000000.00000000 , 0.00000000 , 0.00000000"),
+         false                                                                                                                                                                             },
+        {"CR LF at the end",           0.0,                    0.0,                    0.0,
+         " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.00000000 )\r\n",                                                                                             false},
+        {"cut short",                  0.0,                    0.0,                    0.0,                    " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.0000", false},
+    };
+    for (const check_case& c : cases) {
+        EXPECT_EQ(report_says(c.text.data(), c.text.size(), c.x, c.y, c.z), c.says) << c.what;
+    }
+}
+
+// A C library whose printf drops the numbers, as newlib-nano's does.
+int without_numbers(char* buffer, std::size_t size, double /*x*/, double /*y*/, double /*z*/)
+{
+    return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  (  ,  ,  )\n\r");
+}
+
+TEST(ReportCheck, WritesNothingWhenThePrintfCannotFormatTheLine)
+{
+#if !GTEST_HAS_STREAM_REDIRECTION
+    GTEST_SKIP() << "GoogleTest cannot capture standard output here";
+#else
+    testing::internal::CaptureStdout();
+    const bool written = minimiser::detail::print_report_formatted_by(without_numbers, -0.2, 0.3, 0.2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(written);
 #endif
 }
 

@@ -23,9 +23,10 @@ search_result minimise(search_point start, std::uint64_t step_limit);
 
 // Minimises the objective by the fixed-step coordinate search from
 // (x, y, z) and prints the point reached as one report line on standard
-// output, as the program does. Whether that line was delivered is for the
-// caller to check when it closes standard output.
-void find_minimum(double x, double y, double z);
+// output, as the program does. Returns false, having printed nothing, when
+// the C library cannot format the line (see print_report). Whether the line
+// was delivered is for the caller to check when it closes standard output.
+bool find_minimum(double x, double y, double z);
 
 } // namespace minimiser
 
