@@ -4,6 +4,8 @@
 #   cli_test.sh CASE EXPECTED_OUTPUT COMMAND...
 #
 # COMMAND is the program, optionally behind a runner such as valgrind.
+# FULL_DEVICE_REASON and CLOSED_STREAM_REASON, if set, are the reasons the
+# C library gives for a write to a full device and to a closed stream.
 set -u
 
 case_name=$1
@@ -44,7 +46,14 @@ status=$?
 case $case_name in
     stdout_full|stdout_closed)
         [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
-        if [[ $case_name == stdout_full ]]; then reason='No space left on device'; else reason='Bad file descriptor'; fi
+        # The C library's words for ENOSPC and EBADF, or "unknown error"
+        # where it sets no errno: the build says which where they are not
+        # glibc's.
+        if [[ $case_name == stdout_full ]]; then
+            reason=${FULL_DEVICE_REASON:-No space left on device}
+        else
+            reason=${CLOSED_STREAM_REASON:-Bad file descriptor}
+        fi
         printf 'find_minimum: write error: %s\n' "$reason" >"$work/want_err"
         cmp -s "$work/err" "$work/want_err" || fail "standard error is not the one diagnostic line"
         ;;

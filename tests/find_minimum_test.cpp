@@ -87,17 +87,15 @@ TEST(ReportCheck, AcceptsTheLineOfThePointAndNothingElse)
     }
 }
 
-// A C library whose printf drops the numbers, as newlib-nano's does.
-int without_numbers(char* buffer, std::size_t size, double /*x*/, double /*y*/, double /*z*/)
-{
-    return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  (  ,  ,  )\n\r");
-}
-
 TEST(ReportCheck, WritesNothingWhenThePrintfCannotFormatTheLine)
 {
 #if !GTEST_HAS_STREAM_REDIRECTION
     GTEST_SKIP() << "GoogleTest cannot capture standard output here";
 #else
+    // A C library whose printf drops the numbers, as newlib-nano's does.
+    const auto without_numbers = [](char* buffer, std::size_t size, double /*x*/, double /*y*/, double /*z*/) {
+        return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  (  ,  ,  )\n\r");
+    };
     testing::internal::CaptureStdout();
     const bool written = minimiser::detail::print_report_formatted_by(without_numbers, -0.2, 0.3, 0.2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

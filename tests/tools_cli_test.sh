@@ -62,7 +62,9 @@ case $case_name in
         ;;
     # Taken as the start, and then refused for its distance alone, which
     # costs a moment where an analysis would cost minutes under an emulator.
-    subnormal_start) refused "the run from (4.9406564584124654e-324, 10000, 0), at distance 10000" "$@" 5e-324 1e4 0 ;;
+    # The least subnormal as %.17g writes it, or as picolibc's does: the
+    # shortest digits that read back as the same double.
+    subnormal_start) refused "the run from (\(4.9406564584124654e-324\|5e-324\), 10000, 0), at distance 10000" "$@" 5e-324 1e4 0 ;;
     help)           helped "$@" -h && helped "$@" --help ;;
     double_dash)    refused "not a number: '--json'" "$@" -- --json 0 0 ;;
     bad_count)      refused 'expected three numbers' "$@" 1 2 ;;

@@ -1,0 +1,91 @@
+# Shared by the bare-metal toolchain files: Debian's arm-none-eabi GCC for a
+# Cortex-M core of an MPS2 board, with newlib or picolibc, and
+# qemu-system-arm to run each program with semihosting (its console, its
+# arguments and its exit status through the debugger interface), so that
+# CTest runs every test through it with no special case.
+#
+# The including file sets:
+#   baremetal_cpu      -mcpu: cortex-m3, cortex-m4 or cortex-m7
+#   baremetal_fpu      -mfpu for a hard-float build, or empty for soft float
+#   baremetal_machine  qemu's machine: mps2-an385 (M3), -an386 (M4), -an500 (M7)
+#   baremetal_libc     newlib or picolibc
+
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+
+find_program(baremetal_cxx arm-none-eabi-g++)
+find_program(baremetal_cc arm-none-eabi-gcc)
+if(NOT baremetal_cxx OR NOT baremetal_cc)
+    message(FATAL_ERROR "arm-none-eabi-g++ not found: install the Debian package gcc-arm-none-eabi")
+endif()
+set(CMAKE_CXX_COMPILER "${baremetal_cxx}")
+# GoogleTest's project enables C as well.
+set(CMAKE_C_COMPILER "${baremetal_cc}")
+
+set(baremetal_flags "-mcpu=${baremetal_cpu} -mthumb")
+if(baremetal_fpu)
+    string(APPEND baremetal_flags " -mfpu=${baremetal_fpu} -mfloat-abi=hard")
+else()
+    string(APPEND baremetal_flags " -mfloat-abi=soft")
+endif()
+
+set(baremetal_dir "${CMAKE_CURRENT_LIST_DIR}/arm-none-eabi")
+if(baremetal_libc STREQUAL "newlib")
+    if(NOT EXISTS /usr/lib/arm-none-eabi/lib/librdimon.a OR NOT EXISTS /usr/lib/arm-none-eabi/lib/libstdc++.a)
+        message(FATAL_ERROR "newlib for arm-none-eabi not found: install the Debian packages libnewlib-arm-none-eabi and libstdc++-arm-none-eabi-newlib")
+    endif()
+    # rdimon: newlib's semihosting start-up and system calls; its start-up
+    # takes the arguments from qemu. The board's vector table and reset
+    # handler are the project's own, with its memory map.
+    set(baremetal_libc_flags "--specs=rdimon.specs")
+    set(baremetal_link "-T ${baremetal_dir}/mps2.ld")
+elseif(baremetal_libc STREQUAL "picolibc")
+    if(NOT EXISTS /usr/lib/picolibc/arm-none-eabi/picolibcpp.specs OR NOT EXISTS /usr/lib/picolibc/arm-none-eabi/lib/libstdc++.a)
+        message(FATAL_ERROR "picolibc for arm-none-eabi not found: install the Debian packages picolibc-arm-none-eabi and libstdc++-arm-none-eabi-picolibc")
+    endif()
+    # picolibc brings its own vector table, reset code (which turns the FPU
+    # on) and linker script, given the board's memory; its semihosting
+    # start-up takes the arguments from qemu.
+    set(baremetal_libc_flags "--specs=picolibcpp.specs")
+    set(baremetal_link "--oslib=semihost --crt0=semihost -Wl,--defsym=__flash=0x0 -Wl,--defsym=__flash_size=0x400000 -Wl,--defsym=__ram=0x20000000 -Wl,--defsym=__ram_size=0x400000 -Wl,--defsym=__stack_size=0x40000")
+else()
+    message(FATAL_ERROR "baremetal_libc is newlib or picolibc, not '${baremetal_libc}'")
+endif()
+# Both declare POSIX's fileno and strdup, which GoogleTest uses, only
+# outside strict ISO C.
+string(APPEND baremetal_flags " ${baremetal_libc_flags} -D_GNU_SOURCE")
+
+# What the board needs beyond the C library, compiled here once for this
+# core and linked into every program.
+foreach(part IN ITEMS "${baremetal_libc}-board" system-stubs)
+    set(source "${baremetal_dir}/${part}.cpp")
+    set(object "${CMAKE_BINARY_DIR}/baremetal-${part}.o")
+    if(NOT EXISTS "${object}" OR "${source}" IS_NEWER_THAN "${object}")
+        separate_arguments(board_flags UNIX_COMMAND "${baremetal_flags}")
+        execute_process(COMMAND "${baremetal_cxx}" ${board_flags} -std=c++17 -O2 -c "${source}" -o "${object}"
+                        RESULT_VARIABLE board_status)
+        if(NOT board_status EQUAL 0)
+            message(FATAL_ERROR "could not compile ${source}")
+        endif()
+    endif()
+    string(APPEND baremetal_link " ${object}")
+endforeach()
+
+set(CMAKE_CXX_FLAGS_INIT "${baremetal_flags}")
+set(CMAKE_C_FLAGS_INIT "${baremetal_flags}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${baremetal_link}")
+# The compiler checks build a library: a program needs the board to link.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+set(CMAKE_FIND_ROOT_PATH /usr/lib/arm-none-eabi)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(baremetal_qemu qemu-system-arm)
+if(NOT baremetal_qemu)
+    message(FATAL_ERROR "qemu-system-arm not found: install the Debian package qemu-system-arm")
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    "sh;${CMAKE_CURRENT_LIST_DIR}/semihost-run.sh;${baremetal_libc};${baremetal_machine};${baremetal_cpu}")
