@@ -1,6 +1,10 @@
 # 64-bit Windows, built by Debian's MinGW-w64 cross compiler and run under
 # wine64, so that CTest runs every test through it with no special case.
 # long double is the x87 80-bit format, as on x86-64 Linux.
+#
+# An including file may set mingw_compiler to clang, to compile with
+# clang++ for the target instead, with MinGW-w64's C++ library, headers and
+# binutils.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(mingw_triple x86_64-w64-mingw32)
@@ -11,10 +15,30 @@ find_program(mingw_cxx "${mingw_triple}-g++-posix")
 if(NOT mingw_cxx)
     message(FATAL_ERROR "${mingw_triple}-g++-posix not found: install the Debian package g++-mingw-w64-x86-64")
 endif()
-set(CMAKE_CXX_COMPILER "${mingw_cxx}")
 # GoogleTest's project enables C as well.
 find_program(mingw_cc "${mingw_triple}-gcc-posix")
-set(CMAKE_C_COMPILER "${mingw_cc}")
+if(mingw_compiler STREQUAL "clang")
+    find_program(mingw_clangxx clang++)
+    find_program(mingw_clang clang)
+    if(NOT mingw_clangxx OR NOT mingw_clang)
+        message(FATAL_ERROR "clang++ not found: install the Debian package clang")
+    endif()
+    set(CMAKE_CXX_COMPILER "${mingw_clangxx}")
+    set(CMAKE_C_COMPILER "${mingw_clang}")
+    set(CMAKE_CXX_COMPILER_TARGET "${mingw_triple}")
+    set(CMAKE_C_COMPILER_TARGET "${mingw_triple}")
+    # clang looks for the C++ headers of the win32 model's g++ (or none); it
+    # is given the posix model's, and its library directory.
+    file(GLOB mingw_gcc_dir "/usr/lib/gcc/${mingw_triple}/*-posix")
+    set(mingw_headers "${mingw_gcc_dir}/include/c++")
+    set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${mingw_headers} -stdlib++-isystem ${mingw_headers}/${mingw_triple} -stdlib++-isystem ${mingw_headers}/backward -pthread")
+    set(CMAKE_C_FLAGS_INIT "-pthread")
+    set(mingw_link_flags "-L${mingw_gcc_dir}")
+else()
+    set(CMAKE_CXX_COMPILER "${mingw_cxx}")
+    set(CMAKE_C_COMPILER "${mingw_cc}")
+    set(mingw_link_flags "")
+endif()
 
 set(CMAKE_FIND_ROOT_PATH "/usr/${mingw_triple}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -24,7 +48,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Linked statically, so that a program runs on any Windows (and under wine)
 # without the compiler's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${mingw_link_flags}")
 
 find_program(mingw_flock flock)
 if(NOT mingw_flock)
