@@ -1,4 +1,5 @@
 #include "margins.hpp"
+#include "replay.hpp"
 #include <find_minimum/find_minimum.hpp>
 
 #include <cstdint>
@@ -65,5 +66,22 @@ void emulated_run(benchmark::State& state)
     set_counters(state, 0, r.evaluations);
 }
 BENCHMARK(emulated_run)->Arg(24)->Arg(64)->Arg(113)->ArgName("precision")->Unit(benchmark::kMillisecond);
+
+// The four formats' replays from the built-in start, as the analysis makes
+// them: each a whole run in exact arithmetic, coordinates included.
+void replay_every_format(benchmark::State& state)
+{
+    std::uint64_t evaluations = 0;
+    for (auto _ : state) {
+        evaluations = 0;
+        for (const replay::format f : replay::formats) {
+            const replay::replayed r = replay::replay(f, built_in_start);
+            evaluations += r.run.evaluations;
+            benchmark::DoNotOptimize(r.run.point);
+        }
+    }
+    set_counters(state, 0, evaluations);
+}
+BENCHMARK(replay_every_format)->Unit(benchmark::kMillisecond);
 
 } // namespace

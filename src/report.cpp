@@ -18,12 +18,6 @@ namespace {
 // It ends "\n\r": that is its established form and is kept byte for byte.
 constexpr const char* report_words[] = {" The minimum is ( x , y , z ) =  ( ", " , ", " , ", " )\n\r"};
 
-int format_with_snprintf(char* buffer, std::size_t size, double x, double y, double z)
-{
-    constexpr int d = report_decimals;
-    return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  ( %-3.*f , %-3.*f , %-3.*f )\n\r", d, x, d, y,
-                         d, z);
-}
 
 bool starts_with(const char*& at, const char* end, const char* words)
 {
@@ -105,6 +99,13 @@ bool number_says(const char*& at, const char* end, double v)
 
 namespace detail {
 
+int format_report(char* buffer, std::size_t size, double x, double y, double z)
+{
+    constexpr int d = report_decimals;
+    return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  ( %-3.*f , %-3.*f , %-3.*f )\n\r", d, x, d, y,
+                         d, z);
+}
+
 bool report_says(const char* text, std::size_t length, double x, double y, double z)
 {
     const char* at = text;
@@ -155,7 +156,7 @@ bool print_report_formatted_by(report_formatter format, double x, double y, doub
 
 bool print_report(double x, double y, double z)
 {
-    return detail::print_report_formatted_by(format_with_snprintf, x, y, z);
+    return detail::print_report_formatted_by(detail::format_report, x, y, z);
 }
 
 } // namespace minimiser

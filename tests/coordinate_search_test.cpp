@@ -2,6 +2,8 @@
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 
+#include "x87_precision.hpp"
+
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
@@ -160,34 +162,14 @@ TEST(CoordinateSearch, ProbesOneExtendedStepEitherSide)
 // 0.001 * g at compile time, in the 80-bit format (an optimised build), the
 // narrow one where the product is formed at run time under the control word
 // (at -O0).
-class x87_precision {
-public:
-    explicit x87_precision(unsigned precision_control) : saved_(control_word())
-    {
-        set_control_word(static_cast<unsigned short>((saved_ & ~0x300u) | (precision_control << 8u)));
-    }
-    ~x87_precision() { set_control_word(saved_); }
-    x87_precision(const x87_precision&) = delete;
-    x87_precision& operator=(const x87_precision&) = delete;
-
-    static unsigned short control_word()
-    {
-        unsigned short word = 0;
-        __asm__ volatile("fnstcw %0" : "=m"(word));
-        return word;
-    }
-
-private:
-    static void set_control_word(unsigned short word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
-    unsigned short saved_;
-};
-
 // The objective's sequence with every operation rounded to double.
 double objective_in_double(double x, double y, double z)
 {
     const double sum = x * x + y * y;
     return (sum + (2.0 * z) * z) - x * y;
 }
+
+using testing_support::x87_precision;
 
 TEST(CoordinateSearch, UnderFiftyThreeBitX87PrecisionTheLineAndTheMovesAreUnchanged)
 {

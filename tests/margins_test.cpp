@@ -1,7 +1,9 @@
 #include "margins.hpp"
+#include "x87_precision.hpp"
 #include <find_minimum/objective.hpp>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,6 +100,18 @@ TEST(ExactArithmetic, RefusesPrecisionsItCannotHold)
     exact::binary low = wide;
     low.exponent -= 230;
     EXPECT_DEATH(wide + low, "wider than the significand");
+    // Operands of 192 and 193 bits: their product needs 385 of the 384.
+    const auto operand = [](int bits) {
+        exact::binary v;
+        using limbs = exact::binary::significand_type;
+        v.significand = limbs::from(1).shifted_left(bits - 1) + limbs::from(1);
+        return v;
+    };
+    EXPECT_DEATH(operand(192) * operand(193), "product wider than the significand");
+    EXPECT_EQ((operand(192) * operand(192)).significand.bit_length(), exact::binary::capacity - 1)
+        << "exactly wide enough";
+    // NaN is neither below nor above zero; it must not pass for +0.
+    EXPECT_DEATH(exact::from_long_double(static_cast<long double>(std::nan(""))), "NaN");
 #endif
 #endif
 }
@@ -125,12 +139,16 @@ exact::binary exactly(long double v)
 TEST(RoundingObjective, ReproducesTheObjectiveInThisFormat)
 {
     const search_point points[] = {
-        {0.37,     0.37,      7e-4    },
-        {0.9,      0.9,       1e-5    },
-        {0.1,      0.5,       0.7     },
-        {-0.2,     0.3,       0.2     },
-        {1e20,     5e19,      1e-3    },
-        {3.0e-100, -1.5e-100, 2.0e-101},
+        {0.37,                 0.37,                  7e-4                 },
+        {0.9,                  0.9,                   1e-5                 },
+        {0.1,                  0.5,                   0.7                  },
+        {-0.2,                 0.3,                   0.2                  },
+        {1e20,                 5e19,                  1e-3                 },
+        {3.0e-100,             -1.5e-100,             2.0e-101             },
+ // Where libgcc's double-double objective errs by 4.1 units of
+  // 2^-106 S: within the 2^-104 the certificate assumes for it, beyond
+  // what 2^-106 would allow.
+        {0x1.f8403c3a3b033p+3, -0x1.68020beb86b5dp+1, 0x1.ec0a79517e43ap-28},
     };
     for (const search_point& p : points) {
         const exact::binary got = exactly(objective(p.x, p.y, p.z));
@@ -146,6 +164,67 @@ TEST(RoundingObjective, ReproducesTheObjectiveInThisFormat)
         error.negative = false;
         EXPECT_TRUE(compare(error, exactly(bound)) <= 0) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
     }
+}
+
+// The forward error bound holds for the emulated objective at every
+// precision from 3 bits to 30, at points of three kinds: random, with z
+// dominant (where 2z^2 is most of the scale), and near x = y (where xy
+// cancels most of x^2 + y^2). A scale that left out a term's factor, or a
+// chain of roundings one short, lets some of them through.
+TEST(RoundingObjective, StaysWithinTheForwardErrorBoundAtEveryPrecision)
+{
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    const auto uniform = [&state]() { // in [-1, 1), from a fixed xorshift sequence
+        state ^= state << 13U;
+        state ^= state >> 7U;
+        state ^= state << 17U;
+        return static_cast<double>(state >> 11U) * 0x1p-52 - 1.0;
+    };
+    std::vector<search_point> points;
+    for (int i = 0; i < 120; ++i) {
+        const double a = uniform();
+        const double b = uniform();
+        const double c = uniform();
+        points.push_back({a, b, c});
+        points.push_back({a * 1e-2, b * 1e-2, c * 2.0});
+        points.push_back({a, a * (1.0 + b * 1e-6), c * 1e-3});
+    }
+    // Rare points where the error exceeds gamma_3 at 7 or 8 bits, found by a
+    // search of millions: the longest chain of roundings really is four.
+    points.push_back({0x1.598da5c1ab7ep-3, -0x1.e81cf6a237dfp-4, 0x1.020af40af61eep-1});
+    points.push_back({-0x1.14d415bd1e5f9p-5, -0x1.0431a9f67136p-6, -0x1.16edd30dee078p-2});
+    points.push_back({0x1.38f53f8947229p-8, 0x1.2ce05f17424acp-7, 0x1.0620ecd718c8p-5});
+    const exact::binary two = exact_number(2.0);
+    int violations = 0;
+    for (const search_point& p : points) {
+        const exact::binary x = exact_number(p.x);
+        const exact::binary y = exact_number(p.y);
+        const exact::binary z = exact_number(p.z);
+        const exact::binary value = x * x + y * y + (two * z) * z - x * y;
+        for (int precision = 3; precision <= 30; ++precision) {
+            exact::binary error = (*rounding_objective::at(precision))(p.x, p.y, p.z) - value;
+            error.negative = false;
+            const long double bound = forward_error_bound(p, static_cast<long double>(std::ldexp(1.0, -precision)));
+            if (compare(error, exactly(bound)) > 0 && ++violations <= 5) {
+                ADD_FAILURE() << "at " << precision << " bits, at (" << p.x << ", " << p.y << ", " << p.z << ")";
+            }
+        }
+    }
+    EXPECT_EQ(violations, 0);
+}
+
+// The precision long double arithmetic really has is measured: under x87
+// precision control it is not the format's, and the tool, whose bounds
+// assume the format's, refuses to analyse.
+TEST(Margins, MeasuresTheLongDoublePrecisionInForce)
+{
+    EXPECT_EQ(measured_long_double_precision(), LDBL_MANT_DIG);
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+    const testing_support::x87_precision double_precision(0x2u); // 53 bits
+    EXPECT_EQ(measured_long_double_precision(), 53);
+    const testing_support::x87_precision single_precision(0x0u); // 24 bits
+    EXPECT_EQ(measured_long_double_precision(), 24);
+#endif
 }
 
 // At 3 bits, by hand, for x = y = 1/16 and z = 9/16 (binary 0.1001):
@@ -180,6 +259,14 @@ TEST(Certificate, ProvesADecisionExactlyWhenTheBoundsAreApart)
     EXPECT_TRUE(proven_at(swapped, 24));
     EXPECT_FALSE(proven_at(swapped, 23));
     EXPECT_FALSE(proven_at(pair(2.0L, 2.0L, 2.0L, 2.0L), widest_certified)) << "a tie";
+    // Each value's bound at its own point's scale: 16 and 1 give
+    // gamma_4(2^-p) * 17, which reaches across 2^-20 at p = 26 and not at 27.
+    // Either value's bound taken at the other's scale would prove it at 26.
+    for (const comparison& scaled :
+         {pair(1.0L + 0x1p-20L, 1.0L, 16.0L, 1.0L), pair(1.0L + 0x1p-20L, 1.0L, 1.0L, 16.0L)}) {
+        EXPECT_TRUE(proven_at(scaled, 27));
+        EXPECT_FALSE(proven_at(scaled, 26));
+    }
 }
 
 // At the widest precision the run's own long double is what is left: each

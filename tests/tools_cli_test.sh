@@ -49,10 +49,15 @@ case $case_name in
         [[ $(wc -l <"$work/out") -eq 1 ]] || fail "not one line of JSON"
         # The top-level keys, in order, and nothing else.
         keys=$(sed -e 's/{[^{}]*}/{}/g' -e 's/"\([a-z_]*\)":/\n\1:/g' "$work/out" | sed -n 's/^\([a-z_]*\):.*/\1/p' | tr '\n' ' ')
-        want='comparisons ties min_relative_margin min_margin_at least_precision_observed least_precision_certified uncertified_because boundary_ulps '
+        want='long_double_precision comparisons ties out_of_range min_relative_margin min_margin_at least_precision_observed least_precision_certified uncertified_because boundary_ulps lines '
         [[ $keys == "$want" ]] || fail "keys are '$keys'"
-        grep -q '"comparisons": 8355, "ties": 0,' "$work/out" || fail "wrong counts for the built-in start"
+        grep -q '"comparisons": 8355, "ties": 0, "out_of_range": 0,' "$work/out" || fail "wrong counts for the built-in start"
         grep -q '"least_precision_certified": 25, "uncertified_because": null,' "$work/out" || fail "wrong certificate"
+        # From the built-in start every format prints the program's line.
+        line='" The minimum is ( x , y , z ) =  ( -0.00023178 , -0.00022528 , -0.00015019 )\n\r"'
+        for format in binary64 x87 double-double binary128; do
+            grep -qF "\"$format\": $line" "$work/out" || fail "no $format line, or not the program's"
+        done
         ;;
     start_point)
         "$@" 0 0 0 >"$work/out" 2>"$work/err" || fail "exit status $?"
@@ -69,7 +74,13 @@ case $case_name in
     double_dash)    refused "not a number: '--json'" "$@" -- --json 0 0 ;;
     bad_count)      refused 'expected three numbers' "$@" 1 2 ;;
     not_a_number)   refused "not a number: '1,5'" "$@" 1,5 2 3 ;;
-    not_finite)     refused "not a finite number: 'inf'" "$@" 0 inf 0 ;;
+    not_finite)
+        refused "not a finite number: 'inf'" "$@" 0 inf 0
+        # Negative ones are numbers too, not options.
+        for word in -inf -nan -infinity; do
+            refused "not a finite number: '$word'" "$@" 0 "$word" 0
+        done
+        ;;
     overflow)       refused "'1e400' overflows: the largest double is" "$@" 1e400 0 0 ;;
     underflow)      refused "'-1e-400' underflows to zero: the least positive double is" "$@" 0 -1e-400 0 ;;
     unknown_option) refused "unknown option '--fast'" "$@" --fast ;;

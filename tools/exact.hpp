@@ -386,14 +386,15 @@ inline binary round_to(const binary& v, int precision)
 inline long_binary from_long_double(long double v)
 {
     long_binary r;
+    // NaN first: it is neither below nor above zero, and would pass for one.
+    if (!(v <= LDBL_MAX && v >= -LDBL_MAX)) {
+        refuse("an infinite or NaN long double");
+    }
     if (!(v < 0.0L) && !(v > 0.0L)) {
         return r;
     }
     r.negative = v < 0.0L;
     long double rest = r.negative ? -v : v;
-    if (!(rest <= LDBL_MAX)) {
-        refuse("an infinite or NaN long double");
-    }
 #if LDBL_MANT_DIG == 106
     // IBM double-double is the sum of two doubles, each taken exactly; the
     // high one is the value rounded to double, and the rest is then a double.

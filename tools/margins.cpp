@@ -1,5 +1,6 @@
 #include "margins.hpp"
 
+#include "replay.hpp"
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 #include <find_minimum/report.hpp>
@@ -137,6 +138,7 @@ public:
         const char* why = first != nullptr ? first : outside_range(c.second_at, c.second);
         if (why != nullptr) {
             // Its values need not even be finite: no margin, no bound.
+            ++out_of_range_;
             if (range_problem_.empty()) {
                 range_problem_ = std::string(why) + " at " + where(c);
             }
@@ -165,6 +167,7 @@ public:
     {
         r.comparisons = comparisons_;
         r.ties = ties_;
+        r.out_of_range = out_of_range_;
         r.closest = closest_;
         r.min_relative_margin = min_relative_margin_;
         std::string because;
@@ -187,6 +190,7 @@ public:
 private:
     std::uint64_t comparisons_ = 0;
     std::uint64_t ties_ = 0;
+    std::uint64_t out_of_range_ = 0;
     std::optional<comparison> closest_;
     double min_relative_margin_ = 0;
     int least_ = 1;
@@ -497,7 +501,45 @@ report analyse(search_point start, const progress_callback& progress)
         }
     }
     r.boundary = {boundary_ulps(r.end.x), boundary_ulps(r.end.y), boundary_ulps(r.end.z)};
+
+    // Each format's run, replayed exactly; this platform's must be its own.
+    const std::optional<replay::format> own = replay::platform_format();
+    for (const replay::format f : replay::formats) {
+        const replay::replayed run = replay::replay(f, start);
+        const auto i = static_cast<std::size_t>(f);
+        r.lines[i] = replay::line_of(run.run.point);
+        r.line_inexact_because[i] = run.inexact_because;
+        if (own && f == *own && run.inexact_because.empty() && !replay::same_run(run.run, reference)) {
+            r.replay_fault = std::string("the replay of this platform's format, ") + replay::format_name(f) +
+                             ", does not make the moves its own search makes";
+        }
+    }
     return r;
+}
+
+int measured_long_double_precision()
+{
+#if LDBL_MANT_DIG == 106
+    // IBM double-double holds 1 + 2^-p for p far beyond its 106 bits: there
+    // is no one precision to measure, and no precision control either.
+    return LDBL_MANT_DIG;
+#else
+    // 1 + 2^-p rounds to 1 (a tie, to even) first at p = the precision the
+    // arithmetic really rounds to: x87's precision control can make that 53
+    // or 24 while long double keeps its 64-bit significand. Through memory,
+    // so that nothing is worked out at compile time.
+    const volatile long double one = 1.0L;
+    volatile long double eps = 0.5L;
+    int p = 1;
+    for (; p < 2 * LDBL_MANT_DIG; ++p) {
+        const volatile long double sum = one + eps;
+        if (!(sum > one)) {
+            break;
+        }
+        eps = eps / 2.0L;
+    }
+    return p;
+#endif
 }
 
 std::string where(const comparison& c)

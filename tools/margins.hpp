@@ -120,6 +120,10 @@ bool proven_at(const comparison& c, int precision);
 // underflows in long double.
 const char* outside_range(const search_point& at, long double value);
 
+// The precision long double arithmetic really rounds to here, measured:
+// below the format's own under x87 precision control.
+int measured_long_double_precision();
+
 // The widest precision the certificate looks at.
 inline constexpr int widest_certified = 256;
 
@@ -143,6 +147,7 @@ struct report {
     search_point end;
     std::uint64_t comparisons = 0;
     std::uint64_t ties = 0;
+    std::uint64_t out_of_range = 0;    // comparisons with a value outside long double's normal range
     std::optional<comparison> closest; // the non-tie comparison of least relative margin
     double min_relative_margin = 0;    // |Fa - Fb| / max(|Fa|, |Fb|) there, from the exact gap
     int least_observed = 0;            // least p down to which every precision keeps the run
@@ -151,6 +156,12 @@ struct report {
     std::string uncertified_because;     // why least_certified is none
     std::array<std::string, 3> boundary; // x, y, z
     std::string fault;                   // the calls did not follow the search's pattern: the rest does not hold
+    // The line each format prints, by exact replay (binary64, x87,
+    // double-double, binary128), and why a replay may not be exact (empty
+    // where it is).
+    std::array<std::string, 4> lines;
+    std::array<std::string, 4> line_inexact_because;
+    std::string replay_fault; // this platform's replay is not its own run: the replays do not hold
 };
 
 // Called with each precision the analysis reruns the search at, and the

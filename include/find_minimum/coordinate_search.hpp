@@ -145,23 +145,25 @@ struct line_search_result {
 // One line search along a coordinate whose current value is `start`;
 // `along(t)` is the objective with that coordinate set to t and the others
 // held fixed. Its values are kept in the type it returns (long double for
-// the program's objective) and compared at that precision. If `bounded`, at
-// most `step_limit` steps are taken; unbounded, the walk has no test beyond
-// its own, so that a run without a limit costs what it always has.
-template <bool bounded, class Along>
+// the program's objective) and compared at that precision. The step and the
+// points it reaches are formed in Extended (long double for the program) and
+// rounded to double. If `bounded`, at most `step_limit` steps are taken;
+// unbounded, the walk has no test beyond its own, so that a run without a
+// limit costs what it always has.
+template <bool bounded, class Extended, class Along>
 line_search_result line_search(Along along, double start, double g, std::uint64_t step_limit)
 {
     using value = std::invoke_result_t<Along&, double>;
 
     // The step as an extended product; the same for both probes, so formed once.
-    const long double step = static_cast<long double>(step_base) * static_cast<long double>(g);
+    const Extended step = Extended(step_base) * Extended(g);
 
-    const value above = along(to_double(static_cast<long double>(start) + step));
-    const value below = along(to_double(static_cast<long double>(start) - step));
+    const value above = along(to_double(Extended(start) + step));
+    const value below = along(to_double(Extended(start) - step));
     const double direction = above >= below ? -1.0 : 1.0;
 
     // (direction * 0.001) * g: the sign flip is exact, so this is +-step.
-    const long double signed_step = static_cast<long double>(direction * step_base) * static_cast<long double>(g);
+    const Extended signed_step = Extended(direction * step_base) * Extended(g);
 
     double trial = start;    // how far the walk has got
     std::uint64_t steps = 0; // steps taken, counted without sign
@@ -171,7 +173,7 @@ line_search_result line_search(Along along, double start, double g, std::uint64_
         // Both values are evaluated afresh on every attempt: the walk's cost
         // is part of what the search is, and stays 2 per attempt.
         const value here = along(trial);
-        const double next = to_double(static_cast<long double>(trial) + signed_step);
+        const double next = to_double(Extended(trial) + signed_step);
         const value there = along(next);
         evaluations += 2;
         // Strictly lower only: an equal value ends the walk, which is also
@@ -198,7 +200,7 @@ line_search_result line_search(Along along, double start, double g, std::uint64_
 
 namespace detail {
 
-template <bool bounded, class F, class Observer>
+template <bool bounded, class Extended, class F, class Observer>
 search_result search(F f, search_point start, Observer observe, std::uint64_t step_limit)
 {
     const double g = golden_fraction();
@@ -230,16 +232,16 @@ search_result search(F f, search_point start, Observer observe, std::uint64_t st
         // The two fixed coordinates are captured by value, so the compiler can
         // see they do not change during the line search and keep whatever of
         // the objective depends on them alone.
-        const auto along_z = line_search<bounded>([&f, x, y](double t) { return f(x, y, t); }, z, g, steps_left);
+        const auto along_z = line_search<bounded, Extended>([&f, x, y](double t) { return f(x, y, t); }, z, g, steps_left);
         z = along_z.end;
         account(axis::z, along_z);
         if (!result.limit_reached) {
-            const auto along_y = line_search<bounded>([&f, x, z](double t) { return f(x, t, z); }, y, g, steps_left);
+            const auto along_y = line_search<bounded, Extended>([&f, x, z](double t) { return f(x, t, z); }, y, g, steps_left);
             y = along_y.end;
             account(axis::y, along_y);
         }
         if (!result.limit_reached) {
-            const auto along_x = line_search<bounded>([&f, y, z](double t) { return f(t, y, z); }, x, g, steps_left);
+            const auto along_x = line_search<bounded, Extended>([&f, y, z](double t) { return f(t, y, z); }, x, g, steps_left);
             x = along_x.end;
             account(axis::x, along_x);
         }
@@ -267,9 +269,24 @@ search_result coordinate_search(F f, search_point start, Observer observe = {},
                                 std::uint64_t step_limit = no_step_limit)
 {
     if (step_limit == no_step_limit) {
-        return detail::search<false>(f, start, observe, step_limit);
+        return detail::search<false, long double>(f, start, observe, step_limit);
     }
-    return detail::search<true>(f, start, observe, step_limit);
+    return detail::search<true, long double>(f, start, observe, step_limit);
+}
+
+// The same search with its coordinates' arithmetic (the step 0.001 * g and
+// the points it reaches, before each is rounded to double) in Extended
+// instead of long double: for tools that replay how another format runs
+// it. Extended converts from double, has +, - and *, and a to_double that
+// argument-dependent lookup finds.
+template <class Extended, class F, class Observer = no_observer>
+search_result coordinate_search_in(F f, search_point start, Observer observe = {},
+                                   std::uint64_t step_limit = no_step_limit)
+{
+    if (step_limit == no_step_limit) {
+        return detail::search<false, Extended>(f, start, observe, step_limit);
+    }
+    return detail::search<true, Extended>(f, start, observe, step_limit);
 }
 
 } // namespace minimiser

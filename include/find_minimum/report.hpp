@@ -32,6 +32,10 @@ namespace detail {
 // point and the decimals, and the words around them.
 inline constexpr std::size_t report_capacity = 1024;
 
+// The report line for (x, y, z), formatted by the C library's snprintf into
+// a buffer of `size` bytes; its length, as snprintf returns it.
+int format_report(char* buffer, std::size_t size, double x, double y, double z);
+
 // Whether `text`, `length` bytes, is the report line for (x, y, z).
 bool report_says(const char* text, std::size_t length, double x, double y, double z);
 
