@@ -151,17 +151,25 @@ TEST(RoundingObjective, ReproducesTheObjectiveInThisFormat)
         {0x1.f8403c3a3b033p+3, -0x1.68020beb86b5dp+1, 0x1.ec0a79517e43ap-28},
     };
     for (const search_point& p : points) {
-        const exact::binary got = exactly(objective(p.x, p.y, p.z));
+        // Through memory: the objective is inline, and a compiler that worked
+        // it out at compile time would round as its own arithmetic does, not
+        // as the run-time library's (libgcc's, for double-double).
+        const volatile double x = p.x;
+        const volatile double y = p.y;
+        const volatile double z = p.z;
+        const exact::binary got = exactly(objective(x, y, z));
         if (LDBL_MANT_DIG != 106) {
             EXPECT_TRUE(got == (*rounding_objective::at(LDBL_MANT_DIG))(p.x, p.y, p.z))
                 << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
             continue;
         }
-        // Against the 113-bit sequence, whose own error is far smaller.
-        const long double bound =
-            forward_error_bound(p, long_double_unit_roundoff()) + forward_error_bound(p, 0x1p-113L);
-        exact::binary error = got - (*rounding_objective::at(113))(p.x, p.y, p.z);
+        // Against the exact value.
+        const exact::binary ex = exact_number(p.x);
+        const exact::binary ey = exact_number(p.y);
+        const exact::binary ez = exact_number(p.z);
+        exact::binary error = got - (ex * ex + ey * ey + (exact_number(2.0) * ez) * ez - ex * ey);
         error.negative = false;
+        const long double bound = forward_error_bound(p, long_double_unit_roundoff());
         EXPECT_TRUE(compare(error, exactly(bound)) <= 0) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
     }
 }
