@@ -18,7 +18,6 @@ namespace {
 // It ends "\n\r": that is its established form and is kept byte for byte.
 constexpr const char* report_words[] = {" The minimum is ( x , y , z ) =  ( ", " , ", " , ", " )\n\r"};
 
-
 bool starts_with(const char*& at, const char* end, const char* words)
 {
     const std::size_t n = std::strlen(words);

@@ -232,16 +232,19 @@ search_result search(F f, search_point start, Observer observe, std::uint64_t st
         // The two fixed coordinates are captured by value, so the compiler can
         // see they do not change during the line search and keep whatever of
         // the objective depends on them alone.
-        const auto along_z = line_search<bounded, Extended>([&f, x, y](double t) { return f(x, y, t); }, z, g, steps_left);
+        const auto along_z =
+            line_search<bounded, Extended>([&f, x, y](double t) { return f(x, y, t); }, z, g, steps_left);
         z = along_z.end;
         account(axis::z, along_z);
         if (!result.limit_reached) {
-            const auto along_y = line_search<bounded, Extended>([&f, x, z](double t) { return f(x, t, z); }, y, g, steps_left);
+            const auto along_y =
+                line_search<bounded, Extended>([&f, x, z](double t) { return f(x, t, z); }, y, g, steps_left);
             y = along_y.end;
             account(axis::y, along_y);
         }
         if (!result.limit_reached) {
-            const auto along_x = line_search<bounded, Extended>([&f, y, z](double t) { return f(t, y, z); }, x, g, steps_left);
+            const auto along_x =
+                line_search<bounded, Extended>([&f, y, z](double t) { return f(t, y, z); }, x, g, steps_left);
             x = along_x.end;
             account(axis::x, along_x);
         }
