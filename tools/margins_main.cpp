@@ -100,7 +100,7 @@ void print_lines(const report& r)
 {
     std::printf("the line each long double format prints, by exact replay:\n");
     const std::optional<replay::format> own = replay::platform_format();
-    const std::size_t reference = static_cast<std::size_t>(own ? *own : replay::format::binary128);
+    const auto reference = static_cast<std::size_t>(own ? *own : replay::format::binary128);
     bool all_same = true;
     for (const replay::format f : replay::formats) {
         const auto i = static_cast<std::size_t>(f);
