@@ -2,15 +2,13 @@
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 
+#include "bits.hpp"
 #include "x87_precision.hpp"
 
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <iomanip>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,24 +45,7 @@ std::string fixed8(double v)
     return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string("(unprintable)");
 }
 
-// The exact bits of a double, as an integer shown in hex: two doubles are the
-// same value exactly when these are equal (the sign of zero included). Read
-// through memcpy, never through printf's %a: a C library without it (newlib's
-// prints "a" for every value) would make every comparison of such texts pass.
-std::string bits(double v)
-{
-    std::uint64_t b = 0;
-    static_assert(sizeof b == sizeof v);
-    std::memcpy(&b, &v, sizeof b);
-    std::ostringstream text;
-    text << std::hex << std::setfill('0') << std::setw(16) << b;
-    return text.str();
-}
-
-std::string bits(const search_point& p)
-{
-    return bits(p.x) + " " + bits(p.y) + " " + bits(p.z);
-}
+using testing_support::bits;
 
 TEST(CoordinateSearch, FromTheBuiltInStartMovesExactlyAsKnown)
 {

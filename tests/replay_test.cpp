@@ -1,13 +1,10 @@
+#include "bits.hpp"
 #include "replay.hpp"
 
 #include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 
-#include <cstdint>
-#include <cstring>
-#include <iomanip>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,16 +14,7 @@ namespace {
 using namespace minimiser;
 using replay::format;
 
-std::string bits(const search_point& p)
-{
-    std::ostringstream text;
-    for (const double v : {p.x, p.y, p.z}) {
-        std::uint64_t b = 0;
-        std::memcpy(&b, &v, sizeof b);
-        text << std::hex << std::setfill('0') << std::setw(16) << b << ' ';
-    }
-    return text.str();
-}
+using testing_support::bits;
 
 struct predicted {
     const char* values; // as the line shows them

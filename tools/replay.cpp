@@ -1,6 +1,7 @@
 #include "replay.hpp"
 
 #include "exact.hpp"
+#include "margins.hpp"
 #include <find_minimum/report.hpp>
 
 #include <cfloat>
@@ -375,13 +376,8 @@ std::string line_of(const search_point& p)
 
 bool same_run(const search_result& a, const search_result& b)
 {
-    if (a.evaluations != b.evaluations) {
+    if (a.evaluations != b.evaluations || !margins::same_moves(a, b)) {
         return false;
-    }
-    for (std::size_t i = 0; i < a.moves.size(); ++i) {
-        if (a.moves[i].z != b.moves[i].z || a.moves[i].y != b.moves[i].y || a.moves[i].x != b.moves[i].x) {
-            return false;
-        }
     }
     // The same doubles, bit for bit: the sign of zero included.
     const auto same = [](double u, double v) { return std::signbit(u) == std::signbit(v) && !(u < v) && !(u > v); };
