@@ -8,8 +8,9 @@
 
 namespace {
 
-using namespace minimiser;
-using namespace minimiser::margins;
+using namespace tools;
+using namespace tools::margins;
+using minimiser::built_in_start;
 
 // Every benchmark reports the same counters, as the CSV reporter requires:
 // the comparisons judged and the emulated evaluations of one iteration, and
@@ -58,7 +59,7 @@ BENCHMARK(analyse_distance_one)->Unit(benchmark::kMillisecond);
 void emulated_run(benchmark::State& state)
 {
     const auto precision = static_cast<int>(state.range(0));
-    search_result r{};
+    replay::run r;
     for (auto _ : state) {
         r = *run_at_precision(built_in_start, precision);
         benchmark::DoNotOptimize(r.point);
@@ -76,8 +77,8 @@ void replay_every_format(benchmark::State& state)
         evaluations = 0;
         for (const replay::format f : replay::formats) {
             const replay::replayed r = replay::replay(f, built_in_start);
-            evaluations += r.run.evaluations;
-            benchmark::DoNotOptimize(r.run.point);
+            evaluations += r.result.evaluations;
+            benchmark::DoNotOptimize(r.result.point);
         }
     }
     set_counters(state, 0, evaluations);

@@ -17,7 +17,7 @@ const auto f = [](double x, double y, double z) { return objective(x, y, z); };
 // Every benchmark reports the same counters, as the CSV reporter requires:
 // the start's distance from the minimum, the steps and evaluations of one
 // run, and evaluations per second over all iterations.
-void set_counters(benchmark::State& state, double distance, std::int64_t steps, std::uint64_t evaluations)
+void set_counters(benchmark::State& state, double distance, std::uint64_t steps, std::uint64_t evaluations)
 {
     state.counters["distance"] = distance;
     state.counters["steps"] = static_cast<double>(steps);
@@ -34,13 +34,13 @@ double distance_of(const search_point& p)
 // The whole search from `start`, as the program runs it.
 void measure_search(benchmark::State& state, search_point start, double distance)
 {
-    search_result r{};
+    search_result<long double> r{};
     for (auto _ : state) {
         benchmark::DoNotOptimize(start);
         r = coordinate_search(f, start);
         benchmark::DoNotOptimize(r.point);
     }
-    set_counters(state, distance, total_steps(r), r.evaluations);
+    set_counters(state, distance, r.steps, r.evaluations);
 }
 
 void search_from_builtin_start(benchmark::State& state)

@@ -1,3 +1,4 @@
+#include "report_check.hpp"
 #include <find_minimum/report.hpp>
 
 #include <cmath>
@@ -14,9 +15,17 @@ namespace minimiser {
 
 namespace {
 
-// The line's fixed words, in the order they come around the three numbers.
-// It ends "\n\r": that is its established form and is kept byte for byte.
-constexpr const char* report_words[] = {" The minimum is ( x , y , z ) =  ( ", " , ", " , ", " )\n\r"};
+// The line's fixed words, each written once: the format below is built from
+// them, and the check reads them back. The line ends "\n\r": that is its
+// established form and is kept byte for byte. Macros, so that the format
+// stays a literal the compiler checks against its arguments.
+#define FIND_MINIMUM_OPENING " The minimum is ( x , y , z ) =  ( "
+#define FIND_MINIMUM_SEPARATOR " , "
+#define FIND_MINIMUM_CLOSING " )\n\r"
+#define FIND_MINIMUM_NUMBER "%-3.*f"
+
+constexpr const char* report_words[] = {FIND_MINIMUM_OPENING, FIND_MINIMUM_SEPARATOR, FIND_MINIMUM_SEPARATOR,
+                                        FIND_MINIMUM_CLOSING};
 
 bool starts_with(const char*& at, const char* end, const char* words)
 {
@@ -101,9 +110,16 @@ namespace detail {
 int format_report(char* buffer, std::size_t size, double x, double y, double z)
 {
     constexpr int d = report_decimals;
-    return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  ( %-3.*f , %-3.*f , %-3.*f )\n\r", d, x, d, y,
-                         d, z);
+    return std::snprintf(buffer, size,
+                         FIND_MINIMUM_OPENING FIND_MINIMUM_NUMBER FIND_MINIMUM_SEPARATOR FIND_MINIMUM_NUMBER
+                             FIND_MINIMUM_SEPARATOR FIND_MINIMUM_NUMBER FIND_MINIMUM_CLOSING,
+                         d, x, d, y, d, z);
 }
+
+#undef FIND_MINIMUM_OPENING
+#undef FIND_MINIMUM_SEPARATOR
+#undef FIND_MINIMUM_CLOSING
+#undef FIND_MINIMUM_NUMBER
 
 bool report_says(const char* text, std::size_t length, double x, double y, double z)
 {
@@ -118,12 +134,21 @@ bool report_says(const char* text, std::size_t length, double x, double y, doubl
     return starts_with(at, end, report_words[3]) && at == end;
 }
 
+std::size_t checked_report(report_formatter format, char* buffer, double x, double y, double z)
+{
+    const int length = format(buffer, report_capacity, x, y, z);
+    if (length <= 0 || static_cast<std::size_t>(length) >= report_capacity ||
+        !report_says(buffer, static_cast<std::size_t>(length), x, y, z)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(length);
+}
+
 bool print_report_formatted_by(report_formatter format, double x, double y, double z)
 {
     char line[report_capacity];
-    const int length = format(line, sizeof line, x, y, z);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof line ||
-        !report_says(line, static_cast<std::size_t>(length), x, y, z)) {
+    const std::size_t length = checked_report(format, line, x, y, z);
+    if (length == 0) {
         return false;
     }
     // On Windows standard output starts in text mode, in which the C runtime
@@ -139,7 +164,7 @@ bool print_report_formatted_by(report_formatter format, double x, double y, doub
     const int descriptor = _fileno(stdout);
     const int previous = _setmode(descriptor, _O_BINARY);
 #endif
-    static_cast<void>(std::fwrite(line, 1, static_cast<std::size_t>(length), stdout));
+    static_cast<void>(std::fwrite(line, 1, length, stdout));
 #ifdef _WIN32
     // A caller that chose binary mode (the program does) keeps its buffering:
     // nothing is flushed early for it.

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-namespace minimiser::testing_support {
+namespace testing_support {
 
 inline std::string bits(double v)
 {
@@ -25,9 +25,9 @@ inline std::string bits(double v)
     return text.str();
 }
 
-inline std::string bits(const search_point& p)
+inline std::string bits(const minimiser::search_point& p)
 {
     return bits(p.x) + " " + bits(p.y) + " " + bits(p.z);
 }
 
-} // namespace minimiser::testing_support
+} // namespace testing_support

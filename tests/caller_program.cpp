@@ -29,7 +29,7 @@ int main()
     std::printf("before\n");
     const minimiser::search_point start = minimiser::built_in_start;
     minimiser::find_minimum(start.x, start.y, start.z);
-    const minimiser::search_result run = minimiser::minimise();
+    const minimiser::search_result<long double> run = minimiser::minimise();
     std::printf("%.8f %.8f %.8f after %lu evaluations\n", run.point.x, run.point.y, run.point.z,
                 static_cast<unsigned long>(run.evaluations));
     std::printf("after\n");

@@ -29,6 +29,9 @@ case $case_name in
     extra_arguments) "$@" --help -v 1 '' 'a b' >"$work/out" 2>"$work/err" ;;
     stdin_closed)    "$@" <&- >"$work/out" 2>"$work/err" ;;
     stdin_input)     "$@" <<<'1 2 3' >"$work/out" 2>"$work/err" ;;
+    # A small thread's or task's stack: the search keeps a few dozen bytes
+    # of state, not a trace of its run.
+    small_stack)     prlimit --stack=16384 "$@" >"$work/out" 2>"$work/err" ;;
     stdout_full)     "$@" >/dev/full 2>"$work/err" ;;
     printf_without_float) "$@" >"$work/out" 2>"$work/err" ;;
     stdout_closed)   "$@" >&- 2>"$work/err" ;;

@@ -14,7 +14,9 @@
 #
 # Beside the README's example, each way builds tests/caller_program.cpp: a
 # caller with global functions named as the library's, which must change
-# nothing.
+# nothing; and a shared library (a plugin) that links this one, loaded by a
+# program that prints the line through it. The prefix mode also checks that
+# a request for an older major version is refused.
 #
 # CXXFLAGS, if set, are the flags the library was built with that the
 # consumer must share (a sanitizer's, a long double ABI's). Exits 77
@@ -50,9 +52,31 @@ tail -n +2 "$work/expected" >"$work/expected_output"
 
 here=$(cd "$(dirname "$0")" && pwd)
 cp "$here/caller_program.cpp" "$work/src/caller.cpp"
+# A shared object that links the static library, as a plugin or a language
+# binding does: the archive must be position-independent for that.
+cat >"$work/src/plugin.cpp" <<'PLUGIN'
+#include <find_minimum/find_minimum.hpp>
+bool plugin_prints_the_line()
+{
+    const minimiser::search_point s = minimiser::built_in_start;
+    return minimiser::find_minimum(s.x, s.y, s.z);
+}
+PLUGIN
+cat >"$work/src/host.cpp" <<'HOST'
+#include <cstdio>
+bool plugin_prints_the_line();
+int main()
+{
+    return plugin_prints_the_line() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+}
+HOST
 cat >>"$work/src/CMakeLists.txt" <<'CALLER'
 add_executable(caller caller.cpp)
 target_link_libraries(caller PRIVATE find_minimum::find_minimum)
+add_library(plugin SHARED plugin.cpp)
+target_link_libraries(plugin PRIVATE find_minimum::find_minimum)
+add_executable(host host.cpp)
+target_link_libraries(host PRIVATE plugin)
 CALLER
 {
     printf 'before\n'
@@ -78,6 +102,7 @@ with_cmake() { # how binary_dir cmake_arguments...
     cmake --build "$dir" >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$how: build failed"; }
     check_output "$how" "$dir/consumer"
     check_output "$how" "$dir/caller" "$work/caller_expected"
+    check_output "$how" "$dir/host" "$here/expected_output"
 }
 
 with_pkg_config() { # how
@@ -90,6 +115,12 @@ with_pkg_config() { # how
     "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 "$work/src/caller.cpp" -o "$work/caller-pc" $(pkg-config --cflags --libs find_minimum) ||
         fail "$1: the pkg-config build of the caller failed"
     check_output "$1" "$work/caller-pc" "$work/caller_expected"
+    # shellcheck disable=SC2046
+    "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 -shared -fPIC "$work/src/plugin.cpp" -o "$work/libplugin-pc.so" $(pkg-config --cflags --libs find_minimum) ||
+        fail "$1: the pkg-config build of a shared library failed"
+    "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 "$work/src/host.cpp" -o "$work/host-pc" "$work/libplugin-pc.so" -Wl,-rpath,"$work" ||
+        fail "$1: the program that loads the shared library failed to build"
+    check_output "$1" "$work/host-pc" "$here/expected_output"
 }
 
 case $mode in
@@ -104,13 +135,26 @@ case $mode in
         # Every name the archive defines is the library's own namespace's, or
         # the standard library's (an inline function a Debug build keeps out
         # of line): a global one could be taken from a caller's program in
-        # its place.
+        # its place. DW.ref.__gxx_personality_v0 is the compiler's own weak
+        # reference to the C++ runtime's unwinder, the same in every
+        # position-independent object that can unwind.
         for archive in $(find "$work/prefix" -name '*.a'); do
             outside=$(nm -C --defined-only "$archive" | awk 'NF >= 3 && $2 ~ /^[A-Z]$/' |
-                grep -v -e 'minimiser::' -e ' [A-Z] std::' -e ' [A-Z] __gnu_cxx::' || true)
+                grep -v -e 'minimiser::' -e ' [A-Z] std::' -e ' [A-Z] __gnu_cxx::' -e ' V DW.ref.__gxx_personality_v0$' || true)
             [[ -z $outside ]] || fail "$(basename "$archive") defines names outside namespace minimiser:"$'\n'"$outside"
         done
         with_cmake "find_package, installed with a prefix" "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix"
+        # A project written for the last major version is told, not given
+        # an interface it was not written for.
+        mkdir "$work/old"
+        sed 's/^find_package(find_minimum [0-9.]*/find_package(find_minimum 2.0/' "$work/src/CMakeLists.txt" >"$work/old/CMakeLists.txt"
+        cp "$work/src/"*.cpp "$work/old/"
+        if cmake -S "$work/old" -B "$work/old-build" -G "${CMAKE_GENERATOR:-Ninja}" -DCMAKE_CXX_COMPILER="$cxx" \
+            -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/old.log" 2>&1; then
+            fail "find_package(find_minimum 2.0) accepted the installed version 3"
+        fi
+        grep -q 'version: 3\.' "$work/old.log" || { cat "$work/old.log"; fail "a 2.0 request was refused without naming the version found"; }
+        echo "find_package(find_minimum 2.0): refused, naming version 3"
         command -v pkg-config >/dev/null || { echo "pkg-config not installed: skipping its half"; exit 77; }
         pc=$(find "$work/prefix" -name find_minimum.pc)
         [[ -n $pc ]] || fail "no find_minimum.pc installed"
@@ -140,7 +184,7 @@ target_link_libraries(exporter PUBLIC find_minimum::find_minimum)
 install(TARGETS exporter EXPORT exporter-targets)
 install(EXPORT exporter-targets NAMESPACE exporter:: DESTINATION lib/cmake/exporter)
 EXPORTER
-        printf '#include <find_minimum/find_minimum.hpp>\nminimiser::search_result exporter_run() { return minimiser::minimise(); }\n' \
+        printf '#include <find_minimum/find_minimum.hpp>\nminimiser::search_result<long double> exporter_run() { return minimiser::minimise(); }\n' \
             >"$work/exporter/exporter.cpp"
         if cmake -S "$work/exporter" -B "$work/exporter-off" -G "${CMAKE_GENERATOR:-Ninja}" -DCMAKE_CXX_COMPILER="$cxx" \
             >"$work/exporter-off.log" 2>&1; then

@@ -1,8 +1,11 @@
+#include "report_check.hpp"
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/report.hpp>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,23 +27,57 @@ std::string line_of(const std::string& values)
     return line;
 }
 
+// clang-format off
+const report_case report_cases[] = {
+    {-0.2, 0.3,  0.2, "-0.00023178 , -0.00022528 , -0.00015019"},
+    {0.0,  0.0,  0.0, "0.00000000 , 0.00000000 , 0.00000000"},
+    {1e20, 5e19, 0.0, "100000000000000000000.00000000 , 50000000000000000000.00000000 , 0.00000000"},
+};
+// clang-format on
+
 TEST(FindMinimum, PrintsOneExactReportLine)
 {
 #if !GTEST_HAS_STREAM_REDIRECTION
     GTEST_SKIP() << "GoogleTest cannot capture standard output here; the command-line tests check the line";
 #else
-    const report_case cases[] = {
-        {-0.2, 0.3,  0.2, "-0.00023178 , -0.00022528 , -0.00015019"                                    },
-        {0.0,  0.0,  0.0, "0.00000000 , 0.00000000 , 0.00000000"                                       },
-        {1e20, 5e19, 0.0, "100000000000000000000.00000000 , 50000000000000000000.00000000 , 0.00000000"},
-    };
-    for (const report_case& c : cases) {
+    for (const report_case& c : report_cases) {
         testing::internal::CaptureStdout();
         EXPECT_TRUE(minimiser::find_minimum(c.x, c.y, c.z));
         const std::string line = testing::internal::GetCapturedStdout();
         EXPECT_EQ(line, line_of(c.values));
     }
 #endif
+}
+
+// The text for a point, as the tools print it: the line of the point itself,
+// not of a search from it.
+TEST(FindMinimum, ReportLineIsThePointsLine)
+{
+    const auto reached = minimiser::minimise().point;
+    EXPECT_EQ(minimiser::report_line(reached), line_of(report_cases[0].values));
+    for (const report_case& c : report_cases) {
+        if (c.x < 0) {
+            continue;
+        }
+        EXPECT_EQ(minimiser::report_line({c.x, c.y, c.z}), line_of(c.values));
+    }
+}
+
+// A start that is not finite has no search to report: nothing is printed.
+TEST(FindMinimum, PrintsNothingForAStartThatIsNotFinite)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double starts[][3] = {{nan, 0.3, 0.2}, {-0.2, inf, 0.2}, {-0.2, 0.3, -inf}};
+    for (const auto& s : starts) {
+#if GTEST_HAS_STREAM_REDIRECTION
+        testing::internal::CaptureStdout();
+#endif
+        EXPECT_FALSE(minimiser::find_minimum(s[0], s[1], s[2]));
+#if GTEST_HAS_STREAM_REDIRECTION
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+#endif
+    }
 }
 
 // The check that a line says its point: what sound C libraries print passes,
@@ -60,27 +97,27 @@ TEST(ReportCheck, AcceptsTheLineOfThePointAndNothingElse)
         "551282076245490090389328944075868508455133942304583236903222948165808559332123348274"
         "797826204144723168738177180919299881250404026184124858368";
     const check_case cases[] = {
-        {"the program's line",         -0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13,
-         line_of("-0.00023178 , -0.00022528 , -0.00015019"),                                                                                                                          true },
-        {"zeros, and a negative zero", 0.0,                    -0.0,                   1e-10,                  line_of("0.00000000 , -0.00000000 , 0.00000000"),                      true },
- // 2^-9 = 0.001953125 lies halfway between two texts: C libraries
-  // that break the tie either way are both right.
-        {"either neighbour of a tie",  0x1p-9,                 0x1p-9,                 1.0,                    line_of("0.00195312 , 0.00195313 , 1.00000000"),                       true },
-        {"integers beyond 2^53",       1e20,                   -5e19,                  dbl_max,
+        {"the program's line", -0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13,
+         line_of("-0.00023178 , -0.00022528 , -0.00015019"), true},
+        {"zeros, and a negative zero", 0.0, -0.0, 1e-10, line_of("0.00000000 , -0.00000000 , 0.00000000"), true},
+        // 2^-9 = 0.001953125 lies halfway between two texts: C libraries
+        // that break the tie either way are both right.
+        {"either neighbour of a tie", 0x1p-9, 0x1p-9, 1.0, line_of("0.00195312 , 0.00195313 , 1.00000000"), true},
+        {"integers beyond 2^53", 1e20, -5e19, dbl_max,
          line_of("100000000000000000000.00000000 , -50000000000000000000.00000000 , " + max_digits + ".00000000"),
-         true                                                                                                                                                                              },
- // What newlib-nano prints without -u _printf_float, and picolibc's
-  // integer-only printf.
-        {"no digits",                  1.0,                    2.0,                    3.0,                    " The minimum is ( x , y , z ) =  (  ,  ,  )\n\r",                     false},
-        {"*float*",                    1.0,                    2.0,                    3.0,                    line_of("*float* , *float* , *float*"),                                false},
-        {"a digit off",                -0.2,                   0.3,                    0.2,                    line_of("-0.20000000 , 0.30000001 , 0.20000000"),                      false},
-        {"the sign lost",              -0.2,                   0.3,                    0.2,                    line_of("0.20000000 , 0.30000000 , 0.20000000"),                       false},
-        {"seven decimals",             -0.2,                   0.3,                    0.2,                    line_of("-0.2000000 , 0.3000000 , 0.2000000"),                         false},
-        {"a digit lost far out",       1e20,                   0.0,                    0.0,                    line_of("10000000000000000000.00000000 , 0.00000000 , 0.00000000"),
-         false                                                                                                                                                                             },
-        {"CR LF at the end",           0.0,                    0.0,                    0.0,
-         " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.00000000 )\r\n",                                                                                             false},
-        {"cut short",                  0.0,                    0.0,                    0.0,                    " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.0000", false},
+         true},
+        // What newlib-nano prints without -u _printf_float, and picolibc's
+        // integer-only printf.
+        {"no digits", 1.0, 2.0, 3.0, " The minimum is ( x , y , z ) =  (  ,  ,  )\n\r", false},
+        {"*float*", 1.0, 2.0, 3.0, line_of("*float* , *float* , *float*"), false},
+        {"a digit off", -0.2, 0.3, 0.2, line_of("-0.20000000 , 0.30000001 , 0.20000000"), false},
+        {"the sign lost", -0.2, 0.3, 0.2, line_of("0.20000000 , 0.30000000 , 0.20000000"), false},
+        {"seven decimals", -0.2, 0.3, 0.2, line_of("-0.2000000 , 0.3000000 , 0.2000000"), false},
+        {"a digit lost far out", 1e20, 0.0, 0.0, line_of("10000000000000000000.00000000 , 0.00000000 , 0.00000000"),
+         false},
+        {"CR LF at the end", 0.0, 0.0, 0.0,
+         " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.00000000 )\r\n", false},
+        {"cut short", 0.0, 0.0, 0.0, " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.0000", false},
     };
     for (const check_case& c : cases) {
         EXPECT_EQ(report_says(c.text.data(), c.text.size(), c.x, c.y, c.z), c.says) << c.what;

@@ -12,8 +12,9 @@
 
 namespace {
 
-using namespace minimiser;
-using namespace minimiser::margins;
+using namespace tools;
+using namespace tools::margins;
+using minimiser::objective;
 
 exact::binary exact_number(double v)
 {
@@ -28,13 +29,13 @@ TEST(ExactArithmetic, RoundsToNearestWithTiesToEven)
         double rounded;
     };
     const rounding_case cases[] = {
-        {5,   2, 4  }, // 101: a tie, to the even 100
-        {7,   2, 8  }, // 111: up, carrying into a new bit
-        {11,  3, 12 }, // 1011: a tie, to the even 1100
-        {9,   3, 8  }, // 1001: a tie, to the even 1000
-        {19,  3, 20 }, // 10011: above the tie
+        {5, 2, 4},     // 101: a tie, to the even 100
+        {7, 2, 8},     // 111: up, carrying into a new bit
+        {11, 3, 12},   // 1011: a tie, to the even 1100
+        {9, 3, 8},     // 1001: a tie, to the even 1000
+        {19, 3, 20},   // 10011: above the tie
         {-11, 3, -12}, // symmetric in sign
-        {6,   2, 6  }, // already fits
+        {6, 2, 6},     // already fits
     };
     for (const rounding_case& c : cases) {
         EXPECT_TRUE(exact::round_to(exact_number(c.value), c.precision) == exact_number(c.rounded))
@@ -55,12 +56,12 @@ TEST(ExactArithmetic, SumsAndDifferencesAreExactWithTheRightSign)
         double a, b, sum; // a + b, exactly
     };
     const sum_case cases[] = {
-        {2,       -3,      -1                   }, // cancellation, the second operand larger: its sign
-        {-2,      3,       1                    },
-        {3,       -2,      1                    },
-        {1,       -1,      0                    },
+        {2, -3, -1}, // cancellation, the second operand larger: its sign
+        {-2, 3, 1},
+        {3, -2, 1},
+        {1, -1, 0},
         {0x1p-60, -0x1p-8, -0x1.ffffffffffffep-9}, // far apart, exact in 53 bits
-        {1e300,   1e300,   2e300                },
+        {1e300, 1e300, 2e300},
     };
     for (const sum_case& c : cases) {
         EXPECT_TRUE(exact_number(c.a) + exact_number(c.b) == exact_number(c.sum)) << c.a << " + " << c.b;
@@ -139,15 +140,15 @@ exact::binary exactly(long double v)
 TEST(RoundingObjective, ReproducesTheObjectiveInThisFormat)
 {
     const search_point points[] = {
-        {0.37,                 0.37,                  7e-4                 },
-        {0.9,                  0.9,                   1e-5                 },
-        {0.1,                  0.5,                   0.7                  },
-        {-0.2,                 0.3,                   0.2                  },
-        {1e20,                 5e19,                  1e-3                 },
-        {3.0e-100,             -1.5e-100,             2.0e-101             },
- // Where libgcc's double-double objective errs by 4.1 units of
-  // 2^-106 S: within the 2^-104 the certificate assumes for it, beyond
-  // what 2^-106 would allow.
+        {0.37, 0.37, 7e-4},
+        {0.9, 0.9, 1e-5},
+        {0.1, 0.5, 0.7},
+        {-0.2, 0.3, 0.2},
+        {1e20, 5e19, 1e-3},
+        {3.0e-100, -1.5e-100, 2.0e-101},
+        // Where libgcc's double-double objective errs by 4.1 units of
+        // 2^-106 S: within the 2^-104 the certificate assumes for it, beyond
+        // what 2^-106 would allow.
         {0x1.f8403c3a3b033p+3, -0x1.68020beb86b5dp+1, 0x1.ec0a79517e43ap-28},
     };
     for (const search_point& p : points) {
@@ -250,7 +251,7 @@ TEST(RoundingObjective, RoundsEveryOperationByHandAtThreeBits)
 
 comparison pair(long double first, long double second, long double first_scale, long double second_scale)
 {
-    comparison c = make_comparison(1, axis::x, comparison_kind::walk, 1, first, {0, 0, 0}, second, {0, 0, 0});
+    comparison c = make_comparison({1, axis::x, comparison_kind::walk, 1, {0, 0, 0}, {0, 0, 0}, first, second, false});
     c.first_scale = first_scale;
     c.second_scale = second_scale;
     return c;
@@ -301,11 +302,10 @@ TEST(Certificate, KnowsWhereLongDoublesRangeEnds)
         bool outside_where_long_double_has_doubles_range;
     };
     const range_case cases[] = {
-        {{-0.2, 0.3, 0.2},   false},
-        {{1e200, 0, 0},      true }, // x^2 overflows
-        {{1e-200, 0, 0},     true }, // x^2 is subnormal or zero
-        {{0, 0, 0},          false}, // zero terms are exact
-        {{1e-160, 1e160, 0}, true }, // x^2 underflows though the value is 1e320's
+        {{-0.2, 0.3, 0.2}, false},  {{1e200, 0, 0}, true}, // x^2 overflows
+        {{1e-200, 0, 0}, true},                            // x^2 is subnormal or zero
+        {{0, 0, 0}, false},                                // zero terms are exact
+        {{1e-160, 1e160, 0}, true},                        // x^2 underflows though the value is 1e320's
     };
     const bool doubles_range = LDBL_MAX_EXP == DBL_MAX_EXP;
     for (const range_case& c : cases) {
@@ -331,7 +331,6 @@ TEST(Margins, FromTheOriginEveryProbeIsATieAndNothingIsCertified)
     EXPECT_EQ(r.min_relative_margin, 1.0);
     EXPECT_FALSE(r.least_certified.has_value());
     EXPECT_NE(r.uncertified_because.find("3000 comparisons are ties"), std::string::npos) << r.uncertified_because;
-    EXPECT_TRUE(r.fault.empty()) << r.fault;
 }
 
 TEST(Margins, BelowLongDoublesNormalRangeNothingIsCertified)
@@ -344,95 +343,6 @@ TEST(Margins, BelowLongDoublesNormalRangeNothingIsCertified)
     EXPECT_NE(r.uncertified_because.find("falls below long double's normal range at sweep 1, z, probe"),
               std::string::npos)
         << r.uncertified_because;
-}
-
-struct call_of {
-    search_point at;
-    long double value;
-};
-
-// What the recorder makes of a sequence of calls and one line search's
-// report, in the order the search would give them.
-struct recorded {
-    std::vector<comparison> comparisons;
-    std::string fault;
-};
-
-recorded record(const std::vector<call_of>& calls, const line_search_event& done)
-{
-    comparison_recorder r({0.0, 0.0, 1.0});
-    recorded out;
-    for (const call_of& c : calls) {
-        if (std::optional<comparison> made = r.call(c.at, c.value)) {
-            out.comparisons.push_back(*made);
-        }
-    }
-    r.line_search_done(done);
-    out.fault = r.fault();
-    return out;
-}
-
-TEST(Recorder, TurnsTheCallsIntoComparisonsAndChecksTheirPattern)
-{
-    // From (0, 0, 1) along z: probes at 1.5 and 0.5, one step down to 0.5,
-    // a failed step to 0, so one step taken.
-    const std::vector<call_of> line = {
-        {{0, 0, 1.5}, 4.5L},
-        {{0, 0, 0.5}, 0.5L},
-        {{0, 0, 1.0}, 2.0L},
-        {{0, 0, 0.5}, 0.5L},
-        {{0, 0, 0.5}, 0.5L},
-        {{0, 0, 0.0}, 0.0L},
-    };
-    const line_search_event done{
-        1, axis::z, {0, 0, 0.5},
-          -1
-    };
-    const recorded good = record(line, done);
-    EXPECT_TRUE(good.fault.empty()) << good.fault;
-    ASSERT_EQ(good.comparisons.size(), 3u);
-    EXPECT_EQ(good.comparisons[0].kind, comparison_kind::probe);
-    // As doubles: GoogleTest prints what it compares, and not every C++
-    // library prints every long double format.
-    EXPECT_EQ(static_cast<double>(good.comparisons[0].first), 4.5);
-    EXPECT_EQ(good.comparisons[1].attempt, 1);
-    EXPECT_EQ(good.comparisons[2].attempt, 2);
-    EXPECT_EQ(good.comparisons[2].second_at.z, 0.0);
-
-    std::vector<call_of> extra = line;
-    extra.push_back({
-        {0, 0, 0.0},
-        0.0L
-    });
-    extra.push_back({
-        {0, 0, -0.5},
-        0.5L
-    });
-    std::vector<call_of> skipped = line;
-    skipped[4].at.z = 0.25;
-    std::vector<call_of> wrong_axis = line;
-    wrong_axis[0].at = {0.5, 0, 1.0};
-    // Each departure from the pattern, and the fault that names it.
-    const auto expect_fault = [](const std::vector<call_of>& calls, const line_search_event& report,
-                                 const std::string& fault, const char* what) {
-        const std::string got = record(calls, report).fault;
-        EXPECT_NE(got.find(fault), std::string::npos) << what << ": fault '" << got << "'";
-    };
-    expect_fault(extra, done, "8 calls", "an attempt more than the steps say");
-    expect_fault(skipped, done, "does not start where", "an attempt not where the last step went");
-    expect_fault(wrong_axis, done, "first probe", "a probe along another coordinate");
-    expect_fault(line,
-                 line_search_event{
-                     1, axis::y, {0, 0, 0.5},
-                       -1
-    },
-                 "not the one due", "the report of another line search");
-    expect_fault(line,
-                 line_search_event{
-                     1, axis::z, {0, 0, 0.0},
-                       -1
-    },
-                 "ends elsewhere", "an end that is not the last attempt's");
 }
 
 TEST(Margins, StepsWithinCountsOrRefusesWithoutRunningTheWholeWalk)
@@ -453,7 +363,6 @@ TEST(MarginsFromTheBuiltInStart, GivesThePinnedFiguresAndTheObservedPrecisionIsT
 {
     const search_point start{-0.2, 0.3, 0.2};
     const report r = analyse(start);
-    EXPECT_TRUE(r.fault.empty()) << r.fault;
     // 16,710 evaluations: 3000 probes of 2, and 2 per walk attempt.
     EXPECT_EQ(r.comparisons, 3000u + (16710u - 6000u) / 2);
     EXPECT_EQ(r.ties, 0u);
@@ -466,14 +375,14 @@ TEST(MarginsFromTheBuiltInStart, GivesThePinnedFiguresAndTheObservedPrecisionIsT
     EXPECT_TRUE(r.uncertified_because.empty()) << r.uncertified_because;
     EXPECT_EQ(r.boundary[0], LDBL_MANT_DIG > DBL_MANT_DIG ? "41180377600.3" : "41180377601.3");
 
-    const search_result normal = coordinate_search(objective, start);
-    EXPECT_TRUE(same_moves(*run_at_precision(start, 22), normal));
-    EXPECT_FALSE(same_moves(*run_at_precision(start, 21), normal));
+    const replay::run& normal = r.run;
+    EXPECT_TRUE(replay::same_moves(*run_at_precision(start, 22), normal));
+    EXPECT_FALSE(replay::same_moves(*run_at_precision(start, 21), normal));
     // The analysis takes the certificate's word for every precision from 25
     // bits up and reruns only below it; here each of those is rerun, up to
     // long double's own, as the check of the proof.
     for (int p = long_double_precision(); p >= 25; --p) {
-        EXPECT_TRUE(same_moves(*run_at_precision(start, p), normal)) << p << " bits";
+        EXPECT_TRUE(replay::same_moves(*run_at_precision(start, p), normal)) << p << " bits";
     }
 }
 
@@ -484,14 +393,14 @@ TEST(BoundaryUlps, IsTheExactDistanceToTheNearestChangeOfTheText)
         const char* ulps;
     };
     const boundary_case cases[] = {
-        {1.0,                    "22517998.1"        }, // 0.5e-8 / 2^-52 = 22517998.136...
-        {-1.0,                   "22517998.1"        },
-        {-0x1.e611dad98eb7fp-13, "41180377600.3"     }, // the built-in start's x
-        {1e-9,                   "4835703278458517.0"}, // nearer the sign's change at 0 than 0.5e-8
-        {0x1p-30,                "4503599627370496.0"},
-        {0.0,                    "0.0"               }, // any negative number prints "-0.00000000"
-        {5e-324,                 "1.0"               },
-        {1e20,                   "0.0"               }, // every neighbour prints differently
+        {1.0, "22517998.1"}, // 0.5e-8 / 2^-52 = 22517998.136...
+        {-1.0, "22517998.1"},
+        {-0x1.e611dad98eb7fp-13, "41180377600.3"}, // the built-in start's x
+        {1e-9, "4835703278458517.0"},              // nearer the sign's change at 0 than 0.5e-8
+        {0x1p-30, "4503599627370496.0"},
+        {0.0, "0.0"}, // any negative number prints "-0.00000000"
+        {5e-324, "1.0"},
+        {1e20, "0.0"}, // every neighbour prints differently
     };
     for (const boundary_case& c : cases) {
         EXPECT_EQ(boundary_ulps(c.value), c.ulps) << c.value;

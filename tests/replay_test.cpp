@@ -4,6 +4,7 @@
 #include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
+#include <find_minimum/report.hpp>
 
 #include <string>
 
@@ -11,8 +12,9 @@
 
 namespace {
 
-using namespace minimiser;
-using replay::format;
+using minimiser::search_point;
+using tools::replay::format;
+namespace replay = tools::replay;
 
 using testing_support::bits;
 
@@ -96,8 +98,8 @@ TEST(Replay, EveryFormatGivesThePredictedPointAndLine)
             SCOPED_TRACE(testing::Message() << replay::format_name(f) << " from " << bits(p.start));
             const replay::replayed r = replay::replay(f, p.start);
             EXPECT_TRUE(r.inexact_because.empty()) << r.inexact_because;
-            EXPECT_EQ(bits(r.run.point), bits(p.in[index_of(f)].point));
-            EXPECT_EQ(replay::line_of(r.run.point), line_showing(p.in[index_of(f)].values));
+            EXPECT_EQ(bits(r.result.point), bits(p.in[index_of(f)].point));
+            EXPECT_EQ(minimiser::report_line(r.result.point), line_showing(p.in[index_of(f)].values));
         }
     }
 }
@@ -112,14 +114,15 @@ TEST(Replay, ThisPlatformPrintsTheLinePredictedForItsFormat)
     }
     for (const prediction& p : predictions) {
         SCOPED_TRACE(testing::Message() << "from " << bits(p.start));
-        const search_result run = minimise(p.start);
+        const auto run = minimiser::minimise(p.start);
         EXPECT_EQ(bits(run.point), bits(p.in[index_of(*own)].point));
-        EXPECT_EQ(replay::line_of(run.point), line_showing(p.in[index_of(*own)].values));
+        EXPECT_EQ(minimiser::report_line(run.point), line_showing(p.in[index_of(*own)].values));
     }
 }
 
 // From starts of every kind, the replay of this platform's format is its
-// own run: the same moves, evaluations and point.
+// own run: the moves its events tell, and the evaluations, steps and point
+// that the library's own search (the program's code) returns.
 TEST(Replay, OfThisPlatformsFormatIsItsOwnRun)
 {
     const std::optional<format> own = replay::platform_format();
@@ -127,15 +130,26 @@ TEST(Replay, OfThisPlatformsFormatIsItsOwnRun)
         GTEST_SKIP() << "long double here is none of the four formats";
     }
     const search_point starts[] = {
-        built_in_start, {1.0,  1.0,   1.0  },
-         {0.5,  -0.25, 2.0  },
-         {-3.0, 2.0,   -1.5 },
-         {0.7,  -0.1,  0.05 },
-         {1e-3, 2e-3,  -5e-4},
+        minimiser::built_in_start,
+        {1.0, 1.0, 1.0},
+        {0.5, -0.25, 2.0},
+        {-3.0, 2.0, -1.5},
+        {0.7, -0.1, 0.05},
+        {1e-3, 2e-3, -5e-4},
+        // y at the edge of the step's resolution (see GivesEachPointOneValue)
+        {0x1.09406b3bf665bp+43, -0x1.d3a9ae717d47fp+42, 0x1.f7567fa03d5b2p-1},
     };
     for (const search_point& s : starts) {
         SCOPED_TRACE(testing::Message() << "from " << bits(s));
-        EXPECT_TRUE(replay::same_run(replay::replay(*own, s).run, coordinate_search(objective, s)));
+        std::vector<std::int64_t> moves;
+        const auto own_run = minimiser::coordinate_search(minimiser::objective, s, replay::move_recorder{&moves});
+        const replay::run expected = replay::run_of(own_run, moves);
+        const replay::replayed r = replay::replay(*own, s);
+        EXPECT_TRUE(replay::same_run(r.result, expected));
+        const auto library = minimiser::minimise(s);
+        EXPECT_EQ(bits(r.result.point), bits(library.point));
+        EXPECT_EQ(r.result.evaluations, library.evaluations);
+        EXPECT_EQ(r.result.steps, library.steps);
     }
 }
 

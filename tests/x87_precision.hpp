@@ -5,7 +5,7 @@
 // round every result to 53 or 24 bits. For tests only, on x86-64.
 #if defined(__x86_64__)
 
-namespace minimiser::testing_support {
+namespace testing_support {
 
 class x87_precision {
 public:
@@ -29,6 +29,6 @@ private:
     unsigned short saved_;
 };
 
-} // namespace minimiser::testing_support
+} // namespace testing_support
 
 #endif

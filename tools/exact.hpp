@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace minimiser::exact {
+namespace tools::exact {
 
 // A value this arithmetic cannot hold is a fault in its caller: it stops
 // with a message rather than give a wrong answer.
@@ -327,20 +327,6 @@ struct basic_binary {
     friend bool operator==(const basic_binary& a, const basic_binary& b) { return compare(a, b) == 0; }
 };
 
-// The same value in a type with at least as many limbs.
-template <class Wide, std::size_t Limbs, int StickyGap>
-Wide widen(const basic_binary<Limbs, StickyGap>& v)
-{
-    static_assert(Wide::significand_type::bits >= basic_binary<Limbs, StickyGap>::capacity);
-    Wide r;
-    r.negative = v.negative;
-    r.exponent = v.exponent;
-    for (std::size_t i = 0; i < Limbs; ++i) {
-        r.significand.limb[i] = v.significand.limb[i];
-    }
-    return r;
-}
-
 // The emulation's arithmetic: 384 bits, which hold a product of two
 // max_precision-bit values and align two of them StickyGap = 2 * 113 + 12
 // bits apart; so every operation of a computation rounded to at most
@@ -452,4 +438,4 @@ inline double to_double(const long_binary& v, int scale)
     return v.negative ? -magnitude : magnitude;
 }
 
-} // namespace minimiser::exact
+} // namespace tools::exact

@@ -10,13 +10,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
-namespace minimiser::margins {
+namespace tools::margins {
 
 namespace {
 
 using exact::binary;
 using exact::long_binary;
+using minimiser::report_decimals;
 
 // Long double arithmetic only, never the math library's long double
 // functions: where long double's format is chosen by a flag
@@ -52,48 +55,6 @@ long double gamma(int n, long double u)
 // The longest chain of roundings from a term to the result: x*x, then the
 // three sums.
 constexpr int rounding_chain = 4;
-
-double coordinate(const search_point& p, axis a)
-{
-    switch (a) {
-    case axis::x:
-        return p.x;
-    case axis::y:
-        return p.y;
-    case axis::z:
-        break;
-    }
-    return p.z;
-}
-
-// Exact equality is the question in what follows: the search passes the same
-// doubles or it does not.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wfloat-equal"
-bool same_point(const search_point& a, const search_point& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-// Where b lies from a along `along` (+1 above, -1 below, 0 level), or none
-// if b differs from a in another coordinate too.
-std::optional<int> side_along(const search_point& a, const search_point& b, axis along)
-{
-    const bool others_held =
-        (along == axis::x || a.x == b.x) && (along == axis::y || a.y == b.y) && (along == axis::z || a.z == b.z);
-    if (!others_held) {
-        return std::nullopt;
-    }
-    const double from = coordinate(a, along);
-    const double to = coordinate(b, along);
-    return to > from ? 1 : (to < from ? -1 : 0);
-}
-#pragma GCC diagnostic pop
-
-axis next_axis(axis a)
-{
-    return a == axis::z ? axis::y : (a == axis::y ? axis::x : axis::z);
-}
 
 // The exact gap |a - b| between two computed values. Taking it in long
 // double would not do: IBM double-double's subtraction of close values errs
@@ -198,7 +159,6 @@ private:
 };
 
 } // namespace
-
 std::optional<rounding_objective> rounding_objective::at(int precision)
 {
     if (precision < 1 || precision > exact::max_precision) {
@@ -207,22 +167,36 @@ std::optional<rounding_objective> rounding_objective::at(int precision)
     return rounding_objective(precision);
 }
 
+namespace {
+
+// A number of the emulation whose every operation rounds its result to its
+// precision; a constant (precision 0, such as the objective's 2) takes the
+// precision of the value it meets, so that 2z is rounded too, which is
+// exact in long double but not at fewer bits than z has.
+struct rounded {
+    binary v;
+    int precision = 0;
+
+    explicit rounded(double d) : v(binary::from_double(d)) {}
+    rounded(const binary& value, int p) : v(value), precision(p) {}
+
+    static rounded of(const binary& exact_value, const rounded& a, const rounded& b)
+    {
+        const int p = std::max(a.precision, b.precision);
+        return {p > 0 ? exact::round_to(exact_value, p) : exact_value, p};
+    }
+    friend rounded operator+(const rounded& a, const rounded& b) { return of(a.v + b.v, a, b); }
+    friend rounded operator-(const rounded& a, const rounded& b) { return of(a.v - b.v, a, b); }
+    friend rounded operator*(const rounded& a, const rounded& b) { return of(a.v * b.v, a, b); }
+};
+
+} // namespace
+
 exact::binary rounding_objective::operator()(double x, double y, double z) const
 {
-    const int p = precision_;
-    const binary bx = binary::from_double(x);
-    const binary by = binary::from_double(y);
-    const binary bz = binary::from_double(z);
-    const binary two = binary::from_double(2.0);
-    // The program's order of operations, each result rounded; 2z included,
-    // which is exact in long double but not at fewer bits than z has.
-    const binary xx = exact::round_to(bx * bx, p);
-    const binary yy = exact::round_to(by * by, p);
-    binary sum = exact::round_to(xx + yy, p);
-    const binary zz2 = exact::round_to(exact::round_to(two * bz, p) * bz, p);
-    sum = exact::round_to(sum + zz2, p);
-    const binary xy = exact::round_to(bx * by, p);
-    return exact::round_to(sum - xy, p);
+    // The inputs stay the exact doubles the search passes.
+    const auto input = [this](double v) { return rounded(binary::from_double(v), precision_); };
+    return minimiser::objective_in<rounded>(input(x), input(y), input(z)).v;
 }
 
 bool comparison::is_tie() const
@@ -234,96 +208,29 @@ bool comparison::is_tie() const
 #pragma GCC diagnostic pop
 }
 
-comparison make_comparison(int sweep, axis along, comparison_kind kind, int attempt, long double a,
-                           const search_point& a_at, long double b, const search_point& b_at)
+comparison make_comparison(const minimiser::comparison_event<long double>& e)
 {
-    return {sweep, along, kind, attempt, a, b, a_at, b_at, scale_at(a_at), scale_at(b_at)};
+    return {e.sweep,
+            e.along,
+            e.kind,
+            e.attempt,
+            e.first,
+            e.second,
+            e.first_at,
+            e.second_at,
+            scale_at(e.first_at),
+            scale_at(e.second_at)};
 }
 
-void comparison_recorder::fail(const std::string& why)
-{
-    if (fault_.empty()) {
-        fault_ = "sweep " + std::to_string(sweep_) + ", " + axis_name(along_) + ", call " + std::to_string(calls_ + 1) +
-                 " of the line search: " + why;
-    }
-}
-
-std::optional<comparison> comparison_recorder::call(const search_point& at, long double value)
-{
-    std::optional<comparison> made;
-    // A step below half an ulp of the coordinate leaves it where it is, so
-    // a probe or a step may land on the point it started from.
-    if (calls_ == 0) {
-        const std::optional<int> side = side_along(current_, at, along_);
-        if (!side || *side < 0) {
-            fail("the first probe is not above the current point along the coordinate due");
-        }
-    } else if (calls_ == 1) {
-        const std::optional<int> side = side_along(current_, at, along_);
-        if (!side || *side > 0) {
-            fail("the second probe is not below the current point along the coordinate due");
-        }
-        made = make_comparison(sweep_, along_, comparison_kind::probe, 0, held_, held_at_, value, at);
-    } else if (calls_ % 2 == 0) {
-        const bool first_attempt = calls_ == 2;
-        if (!same_point(at, first_attempt ? current_ : last_there_)) {
-            fail(first_attempt ? "the walk does not start at the current point"
-                               : "a walk attempt does not start where the last step went");
-        }
-    } else {
-        if (!side_along(held_at_, at, along_)) {
-            fail("a walk attempt's step is not along the coordinate due");
-        }
-        const auto attempt = static_cast<int>((calls_ - 1) / 2);
-        made = make_comparison(sweep_, along_, comparison_kind::walk, attempt, held_, held_at_, value, at);
-        last_there_ = at;
-    }
-    if (calls_ % 2 == 0) {
-        held_ = value;
-        held_at_ = at;
-    }
-    ++calls_;
-    return made;
-}
-
-void comparison_recorder::line_search_done(const line_search_event& event)
-{
-    const auto attempts = static_cast<std::uint64_t>(std::llabs(event.steps)) + 1;
-    if (event.sweep != sweep_ || event.along != along_) {
-        fail("the line search reported is not the one due");
-    } else if (calls_ != 2 + 2 * attempts) {
-        fail(std::to_string(calls_) + " calls, where 2 probes and " + std::to_string(attempts) +
-             " walk attempts make " + std::to_string(2 + 2 * attempts));
-    } else if (!same_point(event.point, held_at_)) {
-        fail("the line search ends elsewhere than its last attempt started");
-    }
-    current_ = event.point;
-    calls_ = 0;
-    along_ = next_axis(along_);
-    if (along_ == axis::z) {
-        ++sweep_;
-    }
-}
-
-std::optional<search_result> run_at_precision(search_point start, int precision)
+std::optional<replay::run> run_at_precision(search_point start, int precision)
 {
     const std::optional<rounding_objective> f = rounding_objective::at(precision);
     if (!f) {
         return std::nullopt;
     }
-    return coordinate_search(*f, start);
-}
-
-bool same_moves(const search_result& a, const search_result& b)
-{
-    for (std::size_t i = 0; i < a.moves.size(); ++i) {
-        const sweep_moves& ma = a.moves[i];
-        const sweep_moves& mb = b.moves[i];
-        if (ma.x != mb.x || ma.y != mb.y || ma.z != mb.z) {
-            return false;
-        }
-    }
-    return true;
+    std::vector<std::int64_t> moves;
+    const auto r = minimiser::coordinate_search(*f, start, replay::move_recorder{&moves});
+    return replay::run_of(r, std::move(moves));
 }
 
 int long_double_precision()
@@ -445,11 +352,11 @@ std::string boundary_ulps(double v)
 
 std::optional<std::uint64_t> steps_within(search_point start, std::uint64_t limit)
 {
-    const search_result r = minimise(start, limit);
-    if (r.limit_reached) {
+    const minimiser::search_result<long double> r = minimiser::minimise(start, limit);
+    if (r.status == minimiser::search_status::step_limit) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(total_steps(r));
+    return r.steps;
 }
 
 report judge_run(search_point start)
@@ -457,21 +364,19 @@ report judge_run(search_point start)
     report r;
     r.start = start;
 
-    comparison_recorder recorder(start);
     judge judged;
-    comparison_recorder* const log = &recorder;
-    judge* const verdicts = &judged;
-    const auto recorded = [log, verdicts](double x, double y, double z) {
-        const long double v = objective(x, y, z);
-        if (const std::optional<comparison> c = log->call({x, y, z}, v)) {
-            (*verdicts)(*c);
-        }
-        return v;
+    std::vector<std::int64_t> moves;
+    // Each comparison is judged as the search reports it, and only the
+    // moves are kept: the memory does not grow with the comparisons.
+    struct observer {
+        judge* verdicts;
+        replay::move_recorder recorder;
+        void operator()(const minimiser::comparison_event<long double>& e) const { (*verdicts)(make_comparison(e)); }
+        void operator()(const minimiser::line_search_event& e) const { recorder(e); }
     };
-    const auto observe = [log](const line_search_event& e) { log->line_search_done(e); };
-    const search_result run = coordinate_search(recorded, start, observe);
+    const auto run = minimiser::coordinate_search(minimiser::objective, start, observer{&judged, {&moves}});
+    r.run = replay::run_of(run, std::move(moves));
     r.end = run.point;
-    r.fault = recorder.fault();
     judged.fill(r);
     return r;
 }
@@ -486,7 +391,6 @@ report analyse(search_point start, const progress_callback& progress)
     // the run's own did, so the search is rerun only below it (the tests
     // rerun the proven ones too, as the check of the proof); with no
     // certificate, from long double's own precision.
-    const search_result reference = coordinate_search(objective, start);
     const int widest = long_double_precision();
     const int from = r.least_certified ? std::min(widest, *r.least_certified - 1) : widest;
     r.least_observed = 1;
@@ -495,7 +399,7 @@ report analyse(search_point start, const progress_callback& progress)
             progress(p, from);
         }
         ++r.reruns;
-        if (!same_moves(*run_at_precision(start, p), reference)) {
+        if (!replay::same_moves(*run_at_precision(start, p), r.run)) {
             r.least_observed = p + 1;
             break;
         }
@@ -507,9 +411,9 @@ report analyse(search_point start, const progress_callback& progress)
     for (const replay::format f : replay::formats) {
         const replay::replayed run = replay::replay(f, start);
         const auto i = static_cast<std::size_t>(f);
-        r.lines[i] = replay::line_of(run.run.point);
+        r.lines[i] = minimiser::report_line(run.result.point);
         r.line_inexact_because[i] = run.inexact_because;
-        if (own && f == *own && run.inexact_because.empty() && !replay::same_run(run.run, reference)) {
+        if (own && f == *own && run.inexact_because.empty() && !replay::same_run(run.result, r.run)) {
             r.replay_fault = std::string("the replay of this platform's format, ") + replay::format_name(f) +
                              ", does not make the moves its own search makes";
         }
@@ -558,4 +462,4 @@ const char* kind_name(comparison_kind k)
     return k == comparison_kind::probe ? "probe" : "walk";
 }
 
-} // namespace minimiser::margins
+} // namespace tools::margins

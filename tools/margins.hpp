@@ -7,6 +7,7 @@
 // error bound the precision from which every decision is certain.
 
 #include "exact.hpp"
+#include "replay.hpp"
 #include <find_minimum/coordinate_search.hpp>
 
 #include <array>
@@ -15,7 +16,11 @@
 #include <optional>
 #include <string>
 
-namespace minimiser::margins {
+namespace tools::margins {
+
+using minimiser::axis;
+using minimiser::comparison_kind;
+using minimiser::search_point;
 
 // The objective with each of its operations rounded to `precision`
 // significant bits, to nearest with ties to even, and no exponent range: the
@@ -35,14 +40,13 @@ private:
     int precision_;
 };
 
-enum class comparison_kind { probe, walk };
-
-// One comparison of two objective values, as the search made it.
+// One comparison of two objective values, as the search made it, with the
+// scales of the forward error bound at its two points.
 struct comparison {
     int sweep;
     axis along;
     comparison_kind kind;
-    int attempt;                      // walk attempts count from 1; 0 for the probe
+    std::uint64_t attempt;            // walk attempts count from 1; 0 for the probe
     long double first, second;        // F+ and F-, or the current and the next value
     search_point first_at, second_at; // where each was taken
     long double first_scale;          // x^2 + y^2 + 2z^2 + |xy| at first_at, in long double
@@ -50,49 +54,15 @@ struct comparison {
     bool is_tie() const;
 };
 
-// The comparison of the values a and b, taken at a_at and b_at.
-comparison make_comparison(int sweep, axis along, comparison_kind kind, int attempt, long double a,
-                           const search_point& a_at, long double b, const search_point& b_at);
-
-// Turns the objective's calls, in the order the search makes them, into the
-// comparisons it makes with them, one at a time, keeping nothing but the
-// line search in progress. It checks that the calls follow the line
-// search's pattern (two probes one step either side of the current point
-// along the coordinate due, then two calls per walk attempt, each attempt
-// starting where the last one's step went, as many as the steps reported
-// plus the one that failed); the first departure is its fault.
-class comparison_recorder {
-public:
-    explicit comparison_recorder(search_point start) : current_(start) {}
-
-    // A call of the objective; the comparison it completes, if any.
-    std::optional<comparison> call(const search_point& at, long double value);
-    // The search's report after a line search.
-    void line_search_done(const line_search_event& event);
-    // Empty while the calls follow the pattern.
-    const std::string& fault() const { return fault_; }
-
-private:
-    void fail(const std::string& why);
-
-    search_point current_; // the point the line search in progress started from
-    int sweep_ = 1;
-    axis along_ = axis::z;    // the coordinate due
-    std::uint64_t calls_ = 0; // calls in the line search in progress
-    search_point held_at_{};  // the first call of the pair in progress
-    long double held_ = 0;
-    search_point last_there_{}; // where the last attempt's step went
-    std::string fault_;
-};
+// The comparison the search reported.
+comparison make_comparison(const minimiser::comparison_event<long double>& e);
 
 // The run from `start` with the objective's operations rounded to
-// `precision` bits; none for a precision rounding_objective refuses.
-std::optional<search_result> run_at_precision(search_point start, int precision);
-
-// Whether two runs made the same moves. The coordinates are formed from the
-// start and the step alone, never from objective values, so the same moves
-// give the same point, bits and printed line included.
-bool same_moves(const search_result& a, const search_result& b);
+// `precision` bits; none for a precision rounding_objective refuses. The
+// coordinates are formed from the start and the step alone, never from
+// objective values, so the same moves as another run's give the same point,
+// bits and printed line included.
+std::optional<replay::run> run_at_precision(search_point start, int precision);
 
 // The unit roundoff of this platform's long double, for the bound on the
 // run itself. For IBM double-double, which is not a fixed-precision format,
@@ -155,7 +125,7 @@ struct report {
     std::optional<int> least_certified;
     std::string uncertified_because;     // why least_certified is none
     std::array<std::string, 3> boundary; // x, y, z
-    std::string fault;                   // the calls did not follow the search's pattern: the rest does not hold
+    replay::run run;                     // this platform's run, whose comparisons were judged
     // The line each format prints, by exact replay (binary64, x87,
     // double-double, binary128), and why a replay may not be exact (empty
     // where it is).
@@ -185,4 +155,4 @@ std::string where(const comparison& c);
 // "1 bit", "25 bits".
 std::string bits(int n);
 
-} // namespace minimiser::margins
+} // namespace tools::margins

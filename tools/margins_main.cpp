@@ -34,8 +34,10 @@
 
 namespace {
 
-using namespace minimiser;
-using namespace minimiser::margins;
+using namespace tools;
+using namespace tools::margins;
+using minimiser::close_stdout;
+using minimiser::search_point;
 
 constexpr const char* program = "find_minimum_margins";
 
@@ -172,7 +174,7 @@ void print_text(const report& r)
     const double v[] = {r.end.x, r.end.y, r.end.z};
     const char* names[] = {"x", "y", "z"};
     for (int i = 0; i < 3; ++i) {
-        std::printf("  %s = %.*f  %s\n", names[i], report_decimals, v[i],
+        std::printf("  %s = %.*f  %s\n", names[i], minimiser::report_decimals, v[i],
                     r.boundary[static_cast<std::size_t>(i)].c_str());
     }
     print_lines(r);
@@ -204,8 +206,9 @@ void print_json(const report& r)
     if (r.closest) {
         const comparison& c = *r.closest;
         std::printf(R"("min_relative_margin": %.17g, )", r.min_relative_margin);
-        std::printf(R"("min_margin_at": {"sweep": %d, "coordinate": "%s", "comparison": "%s", "attempt": %d}, )",
-                    c.sweep, axis_name(c.along), kind_name(c.kind), c.attempt);
+        std::printf(R"("min_margin_at": {"sweep": %d, "coordinate": "%s", "comparison": "%s", "attempt": %llu}, )",
+                    c.sweep, minimiser::axis_name(c.along), kind_name(c.kind),
+                    static_cast<unsigned long long>(c.attempt));
     } else {
         std::printf(R"("min_relative_margin": null, "min_margin_at": null, )");
     }
@@ -271,7 +274,8 @@ int main(int argc, char** argv)
     if (!numbers.empty() && numbers.size() != 3) {
         return refuse("expected three numbers X Y Z for the start, got " + std::to_string(numbers.size()));
     }
-    const search_point start = numbers.empty() ? built_in_start : search_point{numbers[0], numbers[1], numbers[2]};
+    const search_point start =
+        numbers.empty() ? minimiser::built_in_start : search_point{numbers[0], numbers[1], numbers[2]};
 
     if (!steps_within(start, max_analysed_steps)) {
         const double distance = std::sqrt(start.x * start.x + start.y * start.y + start.z * start.z);
@@ -300,11 +304,6 @@ int main(int argc, char** argv)
     const report r = analyse(start, on_terminal ? progress_callback(show_progress) : progress_callback());
     if (on_terminal) {
         static_cast<void>(std::fprintf(stderr, "\r%*s\r", 72, ""));
-    }
-    if (!r.fault.empty()) {
-        static_cast<void>(std::fprintf(stderr, "%s: the search's calls are not what the analysis reads: %s\n", program,
-                                       r.fault.c_str()));
-        return 1;
     }
     // A replay that does not match what it can be checked against predicts
     // nothing: an error of its own, never a wrong prediction.

@@ -1,19 +1,19 @@
 #include "replay.hpp"
 
 #include "exact.hpp"
-#include "margins.hpp"
-#include <find_minimum/report.hpp>
+#include <find_minimum/objective.hpp>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-namespace minimiser::replay {
+namespace tools::replay {
 
 namespace {
 
 using exact::binary;
+using minimiser::search_point;
 
 // A value of an IEEE format of `Precision` bits whose normal numbers have
 // exponents from Emin to Emax (2^Emin <= |v| < 2^(Emax + 1)), every result
@@ -275,24 +275,6 @@ using ibm_double_double = double_double<native_binary64>;
 using ibm_double_double = double_double<binary64>;
 #endif
 
-// The objective in Number, in the program's order of operations, as the
-// compilers of each format evaluate it (g++'s operand order, for
-// double-double's additions).
-template <class Number>
-Number objective_in(double x, double y, double z)
-{
-    const Number lx(x);
-    const Number ly(y);
-    const Number lz(z);
-    const Number xx = lx * lx;
-    const Number yy = ly * ly;
-    Number sum = xx + yy;
-    const Number zz2 = (Number(2.0) * lz) * lz;
-    sum = sum + zz2;
-    const Number xy = lx * ly;
-    return sum - xy;
-}
-
 template <int Precision, int Emin, int Emax>
 bool out_of_range(const ieee<Precision, Emin, Emax>& v)
 {
@@ -300,23 +282,22 @@ bool out_of_range(const ieee<Precision, Emin, Emax>& v)
 }
 
 template <class Number>
-replayed replay_in(search_point start)
+replayed replay_in(search_point start, std::uint64_t step_limit)
 {
-    replayed r;
     bool left_range = false;
-    bool* const left = &left_range;
-    const auto f = [left](double x, double y, double z) {
-        const auto v = objective_in<Number>(x, y, z);
-        if (out_of_range(v)) {
-            *left = true;
-        }
+    // The objective's own sequence of operations, in Number.
+    const auto f = [&left_range](double x, double y, double z) {
+        const Number v = minimiser::objective_in<Number>(Number(x), Number(y), Number(z));
+        left_range = left_range || out_of_range(v);
         return v;
     };
-    r.run = coordinate_search_in<Number>(f, start);
+    std::vector<std::int64_t> moves;
+    const auto r = minimiser::coordinate_search_in<Number>(f, start, move_recorder{&moves}, step_limit);
+    replayed out{run_of(r, std::move(moves)), ""};
     if (left_range) {
-        r.inexact_because = "a value of the objective leaves the format's normal range";
+        out.inexact_because = "a value of the objective leaves the format's normal range";
     }
-    return r;
+    return out;
 }
 
 } // namespace
@@ -352,36 +333,36 @@ std::optional<format> platform_format()
     }
 }
 
-replayed replay(format f, search_point start)
+replayed replay(format f, search_point start, std::uint64_t step_limit)
 {
     switch (f) {
     case format::binary64:
-        return replay_in<binary64>(start);
+        return replay_in<binary64>(start, step_limit);
     case format::x87:
-        return replay_in<x87>(start);
+        return replay_in<x87>(start, step_limit);
     case format::double_double:
-        return replay_in<ibm_double_double>(start);
+        return replay_in<ibm_double_double>(start, step_limit);
     case format::binary128:
         break;
     }
-    return replay_in<binary128>(start);
+    return replay_in<binary128>(start, step_limit);
 }
 
-std::string line_of(const search_point& p)
+bool same_moves(const run& a, const run& b)
 {
-    char text[detail::report_capacity];
-    const int length = detail::format_report(text, sizeof text, p.x, p.y, p.z);
-    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+    return a.moves == b.moves;
 }
 
-bool same_run(const search_result& a, const search_result& b)
+bool same_bits(const search_point& a, const search_point& b)
 {
-    if (a.evaluations != b.evaluations || !margins::same_moves(a, b)) {
-        return false;
-    }
-    // The same doubles, bit for bit: the sign of zero included.
     const auto same = [](double u, double v) { return std::signbit(u) == std::signbit(v) && !(u < v) && !(u > v); };
-    return same(a.point.x, b.point.x) && same(a.point.y, b.point.y) && same(a.point.z, b.point.z);
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
 }
 
-} // namespace minimiser::replay
+bool same_run(const run& a, const run& b)
+{
+    return a.evaluations == b.evaluations && a.steps == b.steps && a.status == b.status && same_moves(a, b) &&
+           same_bits(a.point, b.point);
+}
+
+} // namespace tools::replay

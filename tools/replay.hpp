@@ -9,10 +9,13 @@
 #include <find_minimum/coordinate_search.hpp>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-namespace minimiser::replay {
+namespace tools::replay {
 
 // binary64 (long double = double), x87's 80-bit format (and m68k's, which
 // rounds the same), IBM double-double as libgcc computes it, IEEE binary128.
@@ -27,22 +30,54 @@ const char* format_name(format f);
 // The format of this platform's long double, by its significand.
 std::optional<format> platform_format();
 
+// A run, as the tools compare runs: what the search returned, and the
+// signed steps of each line search (z, y, x of sweep 1, then of sweep 2...),
+// as its events told them.
+struct run {
+    minimiser::search_point point{};
+    std::uint64_t evaluations = 0;
+    std::uint64_t steps = 0;
+    minimiser::search_status status = minimiser::search_status::complete;
+    std::vector<std::int64_t> moves;
+};
+
+// An observer that keeps each line search's signed steps.
+struct move_recorder {
+    std::vector<std::int64_t>* moves;
+    void operator()(const minimiser::line_search_event& e) const
+    {
+        const auto steps = static_cast<std::int64_t>(e.steps);
+        moves->push_back(e.direction < 0 ? -steps : steps);
+    }
+};
+
+// The run a search returned, with the moves its events told.
+template <class Value>
+run run_of(const minimiser::search_result<Value>& r, std::vector<std::int64_t> moves)
+{
+    return {r.point, r.evaluations, r.steps, r.status, std::move(moves)};
+}
+
 struct replayed {
-    search_result run;
+    run result;
     // Empty where the replay is exact; otherwise why it may not be (a value
     // left the format's normal range, where the emulation does not follow
     // its subnormals, overflow or infinities).
     std::string inexact_because;
 };
 
-// The search from `start` as `f` runs it.
-replayed replay(format f, search_point start);
+// The search from `start` as format `f` runs it, taking at most
+// `step_limit` steps.
+replayed replay(format f, minimiser::search_point start, std::uint64_t step_limit = minimiser::no_step_limit);
 
-// The report line for a point, byte for byte as the program prints it.
-std::string line_of(const search_point& p);
+// Whether two runs made the same moves.
+bool same_moves(const run& a, const run& b);
 
-// Whether two runs made the same moves and evaluations and ended on the same
-// point, bit for bit.
-bool same_run(const search_result& a, const search_result& b);
+// Whether two runs made the same moves and evaluations, ended the same way
+// and on the same point, bit for bit.
+bool same_run(const run& a, const run& b);
 
-} // namespace minimiser::replay
+// The same doubles, bit for bit: the sign of zero included.
+bool same_bits(const minimiser::search_point& a, const minimiser::search_point& b);
+
+} // namespace tools::replay

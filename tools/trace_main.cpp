@@ -47,10 +47,10 @@ int main(int argc, char** argv)
     const minimiser::search_point start = minimiser::built_in_start;
     std::printf("sweep,coordinate,steps,x,y,z\n");
     row(0, "start", 0, start);
-    const auto f = [](double x, double y, double z) { return minimiser::objective(x, y, z); };
     const auto trace = [](const minimiser::line_search_event& e) {
-        row(e.sweep, minimiser::axis_name(e.along), static_cast<long long>(e.steps), e.point);
+        const auto steps = static_cast<long long>(e.steps);
+        row(e.sweep, minimiser::axis_name(e.along), e.direction < 0 ? -steps : steps, e.point);
     };
-    minimiser::coordinate_search(f, start, trace);
+    minimiser::coordinate_search(minimiser::objective, start, trace);
     return minimiser::close_stdout(program);
 }

@@ -13,19 +13,22 @@ namespace minimiser {
 inline constexpr search_point built_in_start{-0.2, 0.3, 0.2};
 
 // The search of the objective from `start`, as the program runs it: the
-// point reached, the evaluations and each sweep's moves. Prints nothing.
-// To search another function, call coordinate_search with it directly.
-search_result minimise(search_point start = built_in_start);
+// point reached, the objective's value there, the evaluations, the steps
+// and how the search ended. Prints nothing. To search another function,
+// call coordinate_search with it directly.
+search_result<long double> minimise(search_point start = built_in_start);
 
-// The same, stopping after at most `step_limit` steps; `limit_reached` says
+// The same, stopping after at most `step_limit` steps; `status` says
 // whether it had to.
-search_result minimise(search_point start, std::uint64_t step_limit);
+search_result<long double> minimise(search_point start, std::uint64_t step_limit);
 
 // Minimises the objective by the fixed-step coordinate search from
 // (x, y, z) and prints the point reached as one report line on standard
 // output, as the program does. Returns false, having printed nothing, when
-// the C library cannot format the line (see print_report). Whether the line
-// was delivered is for the caller to check when it closes standard output.
+// a coordinate of the start is not finite (there is no search to report)
+// or the C library cannot format the line (see print_report). Whether the
+// line was delivered is for the caller to check when it closes standard
+// output.
 bool find_minimum(double x, double y, double z);
 
 } // namespace minimiser

@@ -3,7 +3,10 @@
 #include <find_minimum/detail/requirements.hpp>
 #if FIND_MINIMUM_REQUIREMENTS_MET
 
+#include <find_minimum/coordinate_search.hpp>
+
 #include <cstddef>
+#include <string>
 
 namespace minimiser {
 
@@ -26,26 +29,12 @@ inline constexpr int report_decimals = 8;
 // with no numbers in it, and the run would look like a success.
 bool print_report(double x, double y, double z);
 
-namespace detail {
-
-// The longest line: three coordinates of 309 integer digits, a sign, a
-// point and the decimals, and the words around them.
-inline constexpr std::size_t report_capacity = 1024;
-
-// The report line for (x, y, z), formatted by the C library's snprintf into
-// a buffer of `size` bytes; its length, as snprintf returns it.
-int format_report(char* buffer, std::size_t size, double x, double y, double z);
-
-// Whether `text`, `length` bytes, is the report line for (x, y, z).
-bool report_says(const char* text, std::size_t length, double x, double y, double z);
-
-// print_report with the formatting step given: `format` writes the line for
-// (x, y, z) into a buffer of `size` bytes as snprintf would, and returns
-// its length. Lets a test stand in for a C library that cannot format.
-using report_formatter = int (*)(char* buffer, std::size_t size, double x, double y, double z);
-bool print_report_formatted_by(report_formatter format, double x, double y, double z);
-
-} // namespace detail
+// The text print_report writes for `p`, byte for byte, or an empty string
+// where the C library cannot format it. Formatted by this C library's
+// printf: the line another machine prints for the same point is the same
+// wherever both printfs round correctly, as C requires of the %f
+// conversion.
+std::string report_line(const search_point& p);
 
 } // namespace minimiser
 
