@@ -32,14 +32,10 @@ struct exact_case {
 TEST(Objective, ExactValuesAtSmallIntegerPoints)
 {
     const exact_case cases[] = {
-        {0,  0,  0,  0.0L }, // the unique minimum
-        {1,  0,  0,  1.0L },
-        {0,  1,  0,  1.0L },
-        {0,  0,  1,  2.0L },
-        {1,  1,  0,  1.0L },
-        {2,  1,  0,  3.0L },
-        {1,  -1, 0,  3.0L }, // the cross term changes sign with one coordinate
-        {-3, 2,  -1, 21.0L},
+        {0, 0, 0, 0.0L}, // the unique minimum
+        {1, 0, 0, 1.0L},    {0, 1, 0, 1.0L}, {0, 0, 1, 2.0L},
+        {1, 1, 0, 1.0L},    {2, 1, 0, 3.0L}, {1, -1, 0, 3.0L}, // the cross term changes sign with one coordinate
+        {-3, 2, -1, 21.0L},
     };
     for (const exact_case& c : cases) {
         EXPECT_TRUE(same_value(objective(c.x, c.y, c.z), c.value))
@@ -50,11 +46,11 @@ TEST(Objective, ExactValuesAtSmallIntegerPoints)
 TEST(Objective, IsEvenInThePairXYAndInZ)
 {
     const double points[][3] = {
-        {-0.2,      0.3,     0.2                },
-        {0.1,       0.7,     -0.3               },
-        {1e-3,      -2.5e-4, 3.81966011250105e-4},
-        {0.0,       0.0,     3.81966011250105e-4}, // the probe at the origin ties on this
-        {12345.678, -0.001,  1e10               },
+        {-0.2, 0.3, 0.2},
+        {0.1, 0.7, -0.3},
+        {1e-3, -2.5e-4, 3.81966011250105e-4},
+        {0.0, 0.0, 3.81966011250105e-4}, // the probe at the origin ties on this
+        {12345.678, -0.001, 1e10},
     };
     for (const auto& p : points) {
         const long double f = objective(p[0], p[1], p[2]);
@@ -80,8 +76,8 @@ TEST(Objective, RoundsEachTermInLongDoubleNotDouble)
     // First: 2z^2 = 2^-55 is below half an ulp of 1 in double. Second: with
     // x = y, x^2 + y^2 - xy keeps the 2^-60 of each square.
     const exact_case cases[] = {
-        {1.0,      0.0,      0x1p-28, wide ? 1.0L + 0x1p-55L : 1.0L                      },
-        {near_one, near_one, 0.0,     wide ? 1.0L + 0x1p-29L + 0x1p-60L : 1.0L + 0x1p-29L},
+        {1.0, 0.0, 0x1p-28, wide ? 1.0L + 0x1p-55L : 1.0L},
+        {near_one, near_one, 0.0, wide ? 1.0L + 0x1p-29L + 0x1p-60L : 1.0L + 0x1p-29L},
     };
     for (const exact_case& c : cases) {
         EXPECT_TRUE(same_value(objective(c.x, c.y, c.z), c.value))
@@ -141,19 +137,27 @@ TEST(Objective, KeepsItsOrderOfOperationsInEveryFormat)
     const format_case cases[] = {
         {-0.6,
          -0.6,
-         7e-4,       0x1.70a418ce83056p-2L,
-         0xb.8520c674182a86ap-5L,                                    0x1.70a418ce830550d6669f1b63b3b8p-2L,
+         7e-4,
+         0x1.70a418ce83056p-2L,
+         0xb.8520c674182a86ap-5L,
+         0x1.70a418ce830550d6669f1b63b3b8p-2L,
          {0x1.70a418ce83055p-2, 0x1.accd3e36c766p-59},
-         {0x1.70a418ce83055p-2, 0x1.accd3e36c768p-59}  },
+         {0x1.70a418ce83055p-2, 0x1.accd3e36c768p-59}},
         {12.5,
-         12.5, 1e-5,
-         0x1.3880000001b7cp+7L,             0x9.c40000000dbe6fep+4L,
-         0x1.3880000001b7cdfd9d7bdbbfbe4ep+7L,                                                             {0x1.3880000001b7dp+7, -0x1.013142122020cp-48},
+         12.5,
+         1e-5,
+         0x1.3880000001b7cp+7L,
+         0x9.c40000000dbe6fep+4L,
+         0x1.3880000001b7cdfd9d7bdbbfbe4ep+7L,
+         {0x1.3880000001b7dp+7, -0x1.013142122020cp-48},
          {0x1.3880000001b7dp+7, -0x1.013142122020cp-48}},
         {0.1,
-         0.5,  0.7,
-         0x1.30a3d70a3d709p+0L,             0x9.851eb851eb84d61p-3L,
-         0x1.30a3d70a3d709ac28f5c28f5c2a4p+0L,                                                             {0x1.30a3d70a3d70ap+0, -0x1.4f5c28f5c28f6p-54},
+         0.5,
+         0.7,
+         0x1.30a3d70a3d709p+0L,
+         0x9.851eb851eb84d61p-3L,
+         0x1.30a3d70a3d709ac28f5c28f5c2a4p+0L,
+         {0x1.30a3d70a3d70ap+0, -0x1.4f5c28f5c28f6p-54},
          {0x1.30a3d70a3d70ap+0, -0x1.4f5c28f5c28f6p-54}},
     };
     for (const format_case& c : cases) {
