@@ -1,6 +1,7 @@
 #include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
+#include <find_minimum/report.hpp>
 
 #include "bits.hpp"
 #include "x87_precision.hpp"
@@ -235,6 +236,15 @@ TEST(CoordinateSearch, UnderFiftyThreeBitX87PrecisionTheLineAndTheMovesAreUnchan
     testing::internal::CaptureStdout();
     find_minimum(pinned_runs[0].start.x, pinned_runs[0].start.y, pinned_runs[0].start.z);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), full_line);
+
+    // From another start a decision does change, and so does the line, in
+    // an optimised build (the step formed at compile time, in 80 bits):
+    // every format prints z = -0.00019098 here.
+#if defined(__OPTIMIZE__)
+    const search_point other{0x1.26101a87bcebcp-1, 0x1.1a3ea4dd5b620p-4, 0x1.9085386c8e2b1p-13};
+    EXPECT_EQ(report_line(coordinate_search(objective, other).point),
+              " The minimum is ( x , y , z ) =  ( 0.00024670 , 0.00015352 , 0.00019098 )\n\r");
+#endif
 }
 #endif
 
@@ -286,21 +296,24 @@ TEST(CoordinateSearch, StepLimitStopsAtExactlyThatManyStepsAndOnlyWhenNeeded)
         EXPECT_EQ(minimise(built_in_start, c.limit), r);
     }
 
-    // Unbounded, this start would walk y for some 10^12 steps, in every format.
-    recorded far_events;
-    const auto far = coordinate_search(objective, {1e9, 0.0, 0.0}, recorder{&far_events}, 1000000);
+    // Unbounded, this start would walk y for some 10^12 steps, in every
+    // format. Only the line searches are kept: a million comparisons would
+    // not fit a small board's memory.
+    std::vector<line_search_event> far_lines;
+    const auto keep_line = [&far_lines](const line_search_event& e) { far_lines.push_back(e); };
+    const auto far = coordinate_search(objective, {1e9, 0.0, 0.0}, keep_line, 1000000);
     EXPECT_EQ(far.status, search_status::step_limit);
     EXPECT_EQ(far.steps, 1000000u);
-    ASSERT_EQ(far_events.lines.size(), 2u);
-    EXPECT_EQ(far_events.lines[1].along, axis::y);
-    EXPECT_EQ(far_events.lines[1].steps, 1000000u);
-    EXPECT_EQ(far_events.lines[1].direction, 1);
+    ASSERT_EQ(far_lines.size(), 2u);
+    EXPECT_EQ(far_lines[1].along, axis::y);
+    EXPECT_EQ(far_lines[1].steps, 1000000u);
+    EXPECT_EQ(far_lines[1].direction, 1);
     EXPECT_EQ(far.point.x, 1e9);
 }
 
 // How each search ends, and whether its step can still move each coordinate:
-// "could not move" must never read as "converged". A step limit of 10^6
-// keeps every row cheap; the starts below need no step, but where long
+// "could not move" must never read as "converged". A step limit of 3000
+// keeps every row cheap: the starts below need no step, but where long
 // double resolves more than x87 does, (10^16, 0, 0)'s y walks toward x / 2.
 TEST(CoordinateSearch, SaysHowItEndedAndWhereItsStepCannotMove)
 {
@@ -319,7 +332,7 @@ TEST(CoordinateSearch, SaysHowItEndedAndWhereItsStepCannotMove)
         {"the built-in start", built_in_start, search_status::complete, 2355, {true, true, true}},
         {"the minimum", {0, 0, 0}, search_status::complete, 0, {true, true, true}},
         {"x beyond the step's resolution", {1e16, 0, 0},
-         resolves_far ? search_status::step_limit : search_status::complete, resolves_far ? 1000000u : 0u,
+         resolves_far ? search_status::step_limit : search_status::complete, resolves_far ? 3000u : 0u,
          {false, true, true}},
         {"x far beyond it, f overflowing where long double is double", {1e300, 0.3, 0.2}, search_status::complete, 0,
          {false, true, true}},
@@ -332,7 +345,7 @@ TEST(CoordinateSearch, SaysHowItEndedAndWhereItsStepCannotMove)
     for (const end_case& c : cases) {
         SCOPED_TRACE(c.what);
         std::uint64_t calls = 0;
-        const auto r = coordinate_search(counting_objective{&calls}, c.start, 1000000);
+        const auto r = coordinate_search(counting_objective{&calls}, c.start, 3000);
         EXPECT_EQ(r.status, c.status) << status_name(r.status);
         EXPECT_EQ(r.steps, c.steps);
         EXPECT_EQ(r.evaluations, calls);

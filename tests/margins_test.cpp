@@ -1,3 +1,4 @@
+#include "arguments.hpp"
 #include "margins.hpp"
 #include "x87_precision.hpp"
 #include <find_minimum/objective.hpp>
@@ -345,15 +346,42 @@ TEST(Margins, BelowLongDoublesNormalRangeNothingIsCertified)
         << r.uncertified_because;
 }
 
-TEST(Margins, StepsWithinCountsOrRefusesWithoutRunningTheWholeWalk)
+// The tools' command line: what each refuses, in one line, and a far start
+// refused once the step limit is spent, which costs what the limit does, not
+// what the walk would.
+TEST(Arguments, RefusesInOneLineWithEveryCharacterShown)
 {
-    EXPECT_EQ(steps_within({-0.2, 0.3, 0.2}, max_analysed_steps), 2355u);
-    EXPECT_EQ(steps_within({10.0, 0.0, 0.0}, max_analysed_steps), 52360u);
-    EXPECT_EQ(steps_within({-0.2, 0.3, 0.2}, 2355), 2355u);
-    EXPECT_FALSE(steps_within({-0.2, 0.3, 0.2}, 2354).has_value());
-    // Billions of steps if it were run through: refused once the budget is
-    // spent, which costs what the budget does, not what the walk would.
-    EXPECT_FALSE(steps_within({1e9, 1e9, 1e9}, 2355).has_value());
+    struct argument_case {
+        std::vector<const char*> words;
+        const char* refusal; // a part of it; empty for none
+    };
+    // clang-format off
+    const argument_case cases[] = {
+        {{},                      ""},
+        {{"--json", "0", "0", "0"}, ""},
+        {{"1", "2"},              "expected three numbers X Y Z for the start, got 2"},
+        {{"1\n2", "0", "0"},      "not a number: '1\\n2'"},
+        {{"\x1b[2J", "0", "0"},   "not a number: '\\x1b[2J'"},
+        {{"-\x1b[2J", "0", "0"},  "unknown option '-\\x1b[2J'"},
+        {{"0", "it's", "0"},       "not a number: 'it\\'s'"},
+        {{"--fast"},              "unknown option '--fast'"},
+        {{"1e9", "1e9", "1e9"},   "takes more than 1000000 steps"},
+        {{"-0.2", "0.3", "0.2"},  ""},
+    };
+    // clang-format on
+    for (const argument_case& c : cases) {
+        std::vector<const char*> argv = {"tool"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const arguments::command_line parsed = arguments::parse(static_cast<int>(argv.size()), argv.data(), {"--json"});
+        SCOPED_TRACE(testing::Message() << "refusal '" << parsed.refusal << "'");
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(parsed.refusal.empty());
+        } else {
+            EXPECT_NE(parsed.refusal.find(c.refusal), std::string::npos);
+        }
+        EXPECT_EQ(parsed.refusal.find('\n'), std::string::npos);
+        EXPECT_EQ(parsed.refusal.find('\x1b'), std::string::npos);
+    }
 }
 
 // The figures the README gives for the built-in start, the same in every

@@ -49,7 +49,7 @@ case $case_name in
         [[ $(wc -l <"$work/out") -eq 1 ]] || fail "not one line of JSON"
         # The top-level keys, in order, and nothing else.
         keys=$(sed -e 's/{[^{}]*}/{}/g' -e 's/"\([a-z_]*\)":/\n\1:/g' "$work/out" | sed -n 's/^\([a-z_]*\):.*/\1/p' | tr '\n' ' ')
-        want='long_double_precision comparisons ties out_of_range min_relative_margin min_margin_at least_precision_observed least_precision_certified uncertified_because boundary_ulps lines '
+        want='long_double_precision comparisons ties out_of_range min_relative_margin min_margin_at least_precision_observed least_precision_certified uncertified_because magnitudes boundary_ulps program_line lines lines_not_certain_because lines_not_certain same_line_in_every_format verdict '
         [[ $keys == "$want" ]] || fail "keys are '$keys'"
         grep -q '"comparisons": 8355, "ties": 0, "out_of_range": 0,' "$work/out" || fail "wrong counts for the built-in start"
         grep -q '"least_precision_certified": 25, "uncertified_because": null,' "$work/out" || fail "wrong certificate"
@@ -58,6 +58,8 @@ case $case_name in
         for format in binary64 x87 double-double binary128; do
             grep -qF "\"$format\": $line" "$work/out" || fail "no $format line, or not the program's"
         done
+        grep -qF "\"program_line\": $line" "$work/out" || fail "the program's own line is not its line"
+        grep -q '"lines_not_certain": 0, "same_line_in_every_format": true,' "$work/out" || fail "not every line certain and the same"
         ;;
     start_point)
         "$@" 0 0 0 >"$work/out" 2>"$work/err" || fail "exit status $?"
@@ -74,6 +76,12 @@ case $case_name in
     double_dash)    refused "not a number: '--json'" "$@" -- --json 0 0 ;;
     bad_count)      refused 'expected three numbers' "$@" 1 2 ;;
     not_a_number)   refused "not a number: '1,5'" "$@" 1,5 2 3 ;;
+    # A word with a line feed and an escape sequence is shown escaped: the
+    # refusal stays one line, and nothing reaches the terminal but it.
+    control_characters)
+        refused "not a number: '1\\\\n2\\\\x1b\\[2J'" "$@" $'1\n2\e[2J' 0 0
+        ! grep -q $'\e' "$work/err" || fail "an escape character reached standard error"
+        ;;
     not_finite)
         refused "not a finite number: 'inf'" "$@" 0 inf 0
         # Negative ones are numbers too, not options.
@@ -92,7 +100,14 @@ case $case_name in
         text_lines
         [[ $(head -n 1 "$work/out") == sweep,coordinate,steps,x,y,z ]] || fail "no CSV after --"
         ;;
-    trace_argument) refused "takes no arguments, got 'x'" "$@" x ;;
+    trace_argument) refused "not a number: 'x'" "$@" x 0 0 ;;
+    trace_start)
+        "$@" 0 0 0 >"$work/out" 2>"$work/err" || fail "exit status $?"
+        text_lines
+        [[ $(sed -n 2p "$work/out") == 0,start,0,0,0,0 ]] || fail "the start row is not the origin's"
+        [[ $(wc -l <"$work/out") -eq 3002 ]] || fail "not one row per line search"
+        ;;
+    trace_far_start) refused "at distance 10000 from the minimum, takes more than 1000000 steps" "$@" 1e4 0 0 ;;
     *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac
 echo "ok ($case_name)"

@@ -25,31 +25,35 @@ namespace tools::exact {
     std::abort();
 }
 
-// An unsigned integer of Limbs 32-bit limbs, least significant first.
+// An unsigned integer of Limbs 32-bit limbs, least significant first. It
+// keeps count of the limbs in use (every limb from `used` up is zero), so
+// that each operation costs what its operands' bits do, not what the widest
+// value would: most values the emulation meets fill a few limbs of many.
 template <std::size_t Limbs>
 struct wide_uint {
     std::array<std::uint32_t, Limbs> limb{};
+    std::size_t used = 0;
 
     static constexpr int bits = static_cast<int>(Limbs * 32);
 
-    bool is_zero() const
-    {
-        return std::all_of(limb.begin(), limb.end(), [](std::uint32_t l) { return l == 0; });
-    }
+    bool is_zero() const { return used == 0; }
 
     // Position of the highest set bit plus one; 0 for zero.
-    int bit_length() const
+    int bit_length() const { return used == 0 ? 0 : static_cast<int>((used - 1) * 32) + bits_in(limb[used - 1]); }
+
+    // The length of a nonzero limb, by the compiler's count of leading zeros
+    // where it has one: the emulation asks for it in every operation.
+    static int bits_in(std::uint32_t v)
     {
-        for (std::size_t i = Limbs; i-- > 0;) {
-            if (limb[i] != 0) {
-                int n = 0;
-                for (std::uint32_t v = limb[i]; v != 0; v >>= 1U) {
-                    ++n;
-                }
-                return static_cast<int>(i * 32) + n;
-            }
+#if defined(__GNUC__)
+        return 32 - __builtin_clz(v);
+#else
+        int n = 0;
+        for (; v != 0; v >>= 1U) {
+            ++n;
         }
-        return 0;
+        return n;
+#endif
     }
 
     bool bit(int position) const
@@ -58,13 +62,13 @@ struct wide_uint {
             return false;
         }
         const auto p = static_cast<std::size_t>(position);
-        return ((limb[p / 32] >> (p % 32)) & 1U) != 0;
+        return p / 32 < used && ((limb[p / 32] >> (p % 32)) & 1U) != 0;
     }
 
     // Whether any bit below `position` is set.
     bool any_below(int position) const
     {
-        for (int i = 0; i < position && i < bits; i += 32) {
+        for (int i = 0; i < position && static_cast<std::size_t>(i) / 32 < used; i += 32) {
             const std::uint32_t l = limb[static_cast<std::size_t>(i) / 32];
             const int width = position - i;
             const std::uint32_t mask = width >= 32 ? 0xFFFFFFFFU : ((1U << static_cast<unsigned>(width)) - 1U);
@@ -81,7 +85,11 @@ struct wide_uint {
         r.limb[0] = static_cast<std::uint32_t>(v);
         if constexpr (Limbs > 1) {
             r.limb[1] = static_cast<std::uint32_t>(v >> 32U);
+            r.used = 2;
+        } else {
+            r.used = 1;
         }
+        r.trim();
         return r;
     }
 
@@ -89,15 +97,21 @@ struct wide_uint {
     wide_uint shifted_left(int n) const
     {
         wide_uint r;
+        if (used == 0) {
+            return r;
+        }
         const auto words = static_cast<std::size_t>(n / 32);
         const auto rest = static_cast<unsigned>(n % 32);
-        for (std::size_t i = Limbs; i-- > words;) {
-            std::uint64_t v = static_cast<std::uint64_t>(limb[i - words]) << rest;
-            if (rest != 0 && i - words > 0) {
+        const std::size_t top = std::min(Limbs, used + words + 1);
+        for (std::size_t i = top; i-- > words;) {
+            std::uint64_t v = i - words < used ? static_cast<std::uint64_t>(limb[i - words]) << rest : 0;
+            if (rest != 0 && i - words > 0 && i - words - 1 < used) {
                 v |= static_cast<std::uint64_t>(limb[i - words - 1]) >> (32U - rest);
             }
             r.limb[i] = static_cast<std::uint32_t>(v);
         }
+        r.used = top;
+        r.trim();
         return r;
     }
 
@@ -105,20 +119,28 @@ struct wide_uint {
     {
         wide_uint r;
         const auto words = static_cast<std::size_t>(n / 32);
+        if (words >= used) {
+            return r;
+        }
         const auto rest = static_cast<unsigned>(n % 32);
-        for (std::size_t i = 0; i + words < Limbs; ++i) {
+        for (std::size_t i = 0; i + words < used; ++i) {
             std::uint64_t v = limb[i + words] >> rest;
-            if (rest != 0 && i + words + 1 < Limbs) {
+            if (rest != 0 && i + words + 1 < used) {
                 v |= static_cast<std::uint64_t>(limb[i + words + 1]) << (32U - rest);
             }
             r.limb[i] = static_cast<std::uint32_t>(v);
         }
+        r.used = used - words;
+        r.trim();
         return r;
     }
 
     friend int compare(const wide_uint& a, const wide_uint& b)
     {
-        for (std::size_t i = Limbs; i-- > 0;) {
+        if (a.used != b.used) {
+            return a.used < b.used ? -1 : 1;
+        }
+        for (std::size_t i = a.used; i-- > 0;) {
             if (a.limb[i] != b.limb[i]) {
                 return a.limb[i] < b.limb[i] ? -1 : 1;
             }
@@ -129,11 +151,17 @@ struct wide_uint {
     friend wide_uint operator+(const wide_uint& a, const wide_uint& b)
     {
         wide_uint r;
+        const std::size_t n = std::max(a.used, b.used);
         std::uint64_t carry = 0;
-        for (std::size_t i = 0; i < Limbs; ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             const std::uint64_t s = static_cast<std::uint64_t>(a.limb[i]) + b.limb[i] + carry;
             r.limb[i] = static_cast<std::uint32_t>(s);
             carry = s >> 32U;
+        }
+        r.used = n;
+        if (carry != 0 && n < Limbs) {
+            r.limb[n] = static_cast<std::uint32_t>(carry);
+            r.used = n + 1;
         }
         return r;
     }
@@ -143,7 +171,7 @@ struct wide_uint {
     {
         wide_uint r;
         std::int64_t borrow = 0;
-        for (std::size_t i = 0; i < Limbs; ++i) {
+        for (std::size_t i = 0; i < a.used; ++i) {
             std::int64_t d = static_cast<std::int64_t>(a.limb[i]) - b.limb[i] - borrow;
             borrow = d < 0 ? 1 : 0;
             if (d < 0) {
@@ -151,6 +179,8 @@ struct wide_uint {
             }
             r.limb[i] = static_cast<std::uint32_t>(d);
         }
+        r.used = a.used;
+        r.trim();
         return r;
     }
 
@@ -158,19 +188,19 @@ struct wide_uint {
     friend wide_uint operator*(const wide_uint& a, const wide_uint& b)
     {
         wide_uint r;
-        const std::size_t na = (static_cast<std::size_t>(a.bit_length()) + 31) / 32;
-        const std::size_t nb = (static_cast<std::size_t>(b.bit_length()) + 31) / 32;
-        for (std::size_t i = 0; i < na; ++i) {
+        for (std::size_t i = 0; i < a.used; ++i) {
             std::uint64_t carry = 0;
-            for (std::size_t j = 0; j < nb && i + j < Limbs; ++j) {
+            for (std::size_t j = 0; j < b.used && i + j < Limbs; ++j) {
                 const std::uint64_t t = static_cast<std::uint64_t>(a.limb[i]) * b.limb[j] + r.limb[i + j] + carry;
                 r.limb[i + j] = static_cast<std::uint32_t>(t);
                 carry = t >> 32U;
             }
-            if (i + nb < Limbs) {
-                r.limb[i + nb] = static_cast<std::uint32_t>(carry);
+            if (i + b.used < Limbs) {
+                r.limb[i + b.used] = static_cast<std::uint32_t>(carry);
             }
         }
+        r.used = std::min(Limbs, a.used + b.used);
+        r.trim();
         return r;
     }
 
@@ -180,13 +210,23 @@ struct wide_uint {
     {
         wide_uint q;
         std::uint64_t rest = 0;
-        for (std::size_t i = Limbs; i-- > 0;) {
+        for (std::size_t i = used; i-- > 0;) {
             const std::uint64_t cur = (rest << 32U) | limb[i];
             q.limb[i] = static_cast<std::uint32_t>(cur / divisor);
             rest = cur % divisor;
         }
         remainder = static_cast<std::uint32_t>(rest);
+        q.used = used;
+        q.trim();
         return q;
+    }
+
+private:
+    void trim()
+    {
+        while (used > 0 && limb[used - 1] == 0) {
+            --used;
+        }
     }
 };
 
@@ -337,6 +377,37 @@ using binary = basic_binary<12, 2 * max_precision + 12>;
 // hold any IBM double-double, whose low double may lie anywhere down to the
 // least subnormal, and align any two doubles' worth without reduction.
 using long_binary = basic_binary<80, 1200>;
+// v rounded to a multiple of 2^lsb, to nearest with ties to even.
+template <std::size_t Limbs, int StickyGap>
+basic_binary<Limbs, StickyGap> round_at(const basic_binary<Limbs, StickyGap>& v, int lsb)
+{
+    using value = basic_binary<Limbs, StickyGap>;
+    if (v.is_zero() || v.exponent >= lsb) {
+        return v;
+    }
+    const int shift = lsb - v.exponent;
+    value r = v;
+    r.exponent = lsb;
+    if (shift > v.significand.bit_length()) { // below half of 2^lsb: to zero
+        return value{};
+    }
+    r.significand = v.significand.shifted_right(shift);
+    const bool half = v.significand.bit(shift - 1);
+    const bool below_half = v.significand.any_below(shift - 1);
+    if (half && (below_half || r.significand.bit(0))) {
+        const int length = r.significand.bit_length();
+        r.significand = r.significand + value::significand_type::from(1);
+        if (length > 0 && r.significand.bit_length() > length) { // carried into a new bit: a power of two
+            r.significand = r.significand.shifted_right(1);
+            ++r.exponent;
+        }
+    }
+    if (r.significand.is_zero()) {
+        return value{};
+    }
+    return r;
+}
+
 // v rounded to `precision` significant bits, to nearest with ties to even,
 // with no bound on the exponent. Precisions from 1 to max_precision only:
 // wider ones would not stay exact in the operations that follow.
@@ -349,20 +420,19 @@ inline binary round_to(const binary& v, int precision)
     if (length <= precision) {
         return v;
     }
-    const int shift = length - precision;
-    binary r = v;
-    r.significand = v.significand.shifted_right(shift);
-    r.exponent = v.exponent + shift;
-    const bool half = v.significand.bit(shift - 1);
-    const bool below_half = v.significand.any_below(shift - 1);
-    if (half && (below_half || r.significand.bit(0))) {
-        r.significand = r.significand + binary::significand_type::from(1);
-        if (r.significand.bit_length() > precision) {
-            r.significand = r.significand.shifted_right(1); // a power of two: nothing is lost
-            ++r.exponent;
-        }
+    return round_at(v, v.top() - precision);
+}
+
+// v rounded to an IEEE format of `precision` bits whose least normal
+// exponent is `emin` (the least positive normal number is 2^emin): below
+// it, to the format's subnormal spacing 2^(emin - precision + 1).
+inline binary round_to_format(const binary& v, int precision, int emin)
+{
+    if (v.is_zero()) {
+        return v;
     }
-    return r;
+    const int lsb = std::max(v.top() - precision, emin - precision + 1);
+    return v.significand.bit_length() <= precision && v.exponent >= lsb ? v : round_at(v, lsb);
 }
 
 // A long double, exactly. Long double arithmetic only, never the math
@@ -416,9 +486,12 @@ inline long_binary from_long_double(long double v)
 }
 
 // v rounded to double, scaled by 2^-scale; for showing a ratio of two exact
-// values whose exponents lie outside double's range.
-inline double to_double(const long_binary& v, int scale)
+// values whose exponents lie outside double's range, and for taking a value
+// of at most 53 bits in double's range as the double it is (scale 0).
+template <std::size_t Limbs, int StickyGap>
+double to_double(const basic_binary<Limbs, StickyGap>& v, int scale = 0)
 {
+    using value = basic_binary<Limbs, StickyGap>;
     if (v.is_zero()) {
         return 0.0;
     }
@@ -426,11 +499,11 @@ inline double to_double(const long_binary& v, int scale)
     // then exact (unless the result is subnormal, where it rounds once more).
     const int length = v.significand.bit_length();
     const int shift = length > 53 ? length - 53 : 0;
-    long_binary::significand_type kept = v.significand.shifted_right(shift);
+    typename value::significand_type kept = v.significand.shifted_right(shift);
     const bool half = shift > 0 && v.significand.bit(shift - 1);
     const bool below_half = shift > 1 && v.significand.any_below(shift - 1);
     if (half && (below_half || kept.bit(0))) {
-        kept = kept + long_binary::significand_type::from(1);
+        kept = kept + value::significand_type::from(1);
     }
     const auto m = static_cast<double>(static_cast<std::uint64_t>(kept.limb[0]) |
                                        (static_cast<std::uint64_t>(kept.limb[1]) << 32U));

@@ -1,5 +1,6 @@
 #include "margins.hpp"
 
+#include "arguments.hpp"
 #include "replay.hpp"
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
@@ -85,6 +86,27 @@ bool proven_with_gap(const comparison& c, const long_binary& gap, int precision)
     return r <= LDBL_MAX && gap > exact::from_long_double(r);
 }
 
+// The gap between two computed values where long double is an IEEE format
+// and one is within a factor of two of the other: then their difference is
+// exact in long double (Sterbenz), and nothing wider is needed. Elsewhere,
+// none.
+std::optional<long double> sterbenz_gap(const comparison& c)
+{
+    if (LDBL_MANT_DIG == 106) {
+        return std::nullopt;
+    }
+    const long double a = magnitude(c.first);
+    const long double b = magnitude(c.second);
+    const long double larger = a > b ? a : b;
+    const long double smaller = a > b ? b : a;
+    // Halving the larger value is exact from 4 LDBL_MIN up.
+    const bool same_sign = (c.first < 0) == (c.second < 0);
+    if (!same_sign || !(larger <= LDBL_MAX) || larger < 4 * LDBL_MIN || smaller < larger * 0.5L) {
+        return std::nullopt;
+    }
+    return magnitude(c.first - c.second);
+}
+
 // Judges each comparison of a run as it is made, keeping only what the
 // report needs.
 class judge {
@@ -92,6 +114,9 @@ public:
     void operator()(const comparison& c)
     {
         ++comparisons_;
+        if (c.kind == comparison_kind::probe) {
+            ++probes_;
+        }
         if (c.is_tie()) {
             ++ties_;
         }
@@ -105,18 +130,29 @@ public:
             }
             return;
         }
+        note_magnitudes(c.first_at, c.first);
+        note_magnitudes(c.second_at, c.second);
         if (c.is_tie()) {
             return;
         }
-        const long_binary gap = exact_gap(c);
-        const long_binary a = exact::from_long_double(c.first).magnitude();
-        const long_binary b = exact::from_long_double(c.second).magnitude();
-        const long_binary& larger = a > b ? a : b;
-        const double margin = exact::to_double(gap, larger.top()) / exact::to_double(larger, larger.top());
-        if (!closest_ || margin < min_relative_margin_) {
-            closest_ = c;
-            min_relative_margin_ = margin;
+        if (const std::optional<long double> gap = sterbenz_gap(c)) {
+            const long double larger =
+                magnitude(c.first) > magnitude(c.second) ? magnitude(c.first) : magnitude(c.second);
+            // Both exact and in double's normal range: scaling them to
+            // double's range first, as the exact path does, changes neither
+            // quotient nor rounding.
+            if (*gap >= static_cast<long double>(DBL_MIN) && larger <= static_cast<long double>(DBL_MAX)) {
+                note_margin(c, static_cast<double>(*gap) / static_cast<double>(larger));
+            } else {
+                note_margin(c, exact_margin(c, exact::from_long_double(*gap)));
+            }
+            while (least_ <= widest_certified && !proven_by(c, *gap, least_)) {
+                ++least_;
+            }
+            return;
         }
+        const long_binary gap = exact_gap(c);
+        note_margin(c, exact_margin(c, gap));
         // Proof at p implies proof at every wider p, so the least p that
         // proves every decision is the largest of each one's least.
         while (least_ <= widest_certified && !proven_with_gap(c, gap, least_)) {
@@ -127,10 +163,13 @@ public:
     void fill(report& r) const
     {
         r.comparisons = comparisons_;
+        r.probes = probes_;
         r.ties = ties_;
         r.out_of_range = out_of_range_;
         r.closest = closest_;
         r.min_relative_margin = min_relative_margin_;
+        r.least_magnitude = least_magnitude_;
+        r.greatest_magnitude = greatest_magnitude_;
         std::string because;
         if (ties_ > 0) {
             because = std::to_string(ties_) + (ties_ == 1 ? " comparison is a tie" : " comparisons are ties") +
@@ -149,11 +188,52 @@ public:
     }
 
 private:
+    static double exact_margin(const comparison& c, const long_binary& gap)
+    {
+        const long_binary a = exact::from_long_double(c.first).magnitude();
+        const long_binary b = exact::from_long_double(c.second).magnitude();
+        const long_binary& larger = a > b ? a : b;
+        return exact::to_double(gap, larger.top()) / exact::to_double(larger, larger.top());
+    }
+
+    static bool proven_by(const comparison& c, long double gap, int precision)
+    {
+        // No bound at all where gamma_4 is infinite (p <= 2) or the scales are.
+        const long double r = reach(c, precision);
+        return r <= LDBL_MAX && gap > r;
+    }
+
+    void note_margin(const comparison& c, double margin)
+    {
+        if (!closest_ || margin < min_relative_margin_) {
+            closest_ = c;
+            min_relative_margin_ = margin;
+        }
+    }
+
+    // The terms of the objective at a point and its value there, nonzero.
+    void note_magnitudes(const search_point& at, long double value)
+    {
+        const auto x = static_cast<long double>(at.x);
+        const auto y = static_cast<long double>(at.y);
+        const auto z = static_cast<long double>(at.z);
+        const long double seen[] = {x * x, y * y, 2.0L * z * z, magnitude(x * y), magnitude(value)};
+        for (const long double m : seen) {
+            if (m > 0) {
+                least_magnitude_ = least_magnitude_ > 0 && least_magnitude_ < m ? least_magnitude_ : m;
+                greatest_magnitude_ = greatest_magnitude_ > m ? greatest_magnitude_ : m;
+            }
+        }
+    }
+
     std::uint64_t comparisons_ = 0;
+    std::uint64_t probes_ = 0;
     std::uint64_t ties_ = 0;
     std::uint64_t out_of_range_ = 0;
     std::optional<comparison> closest_;
     double min_relative_margin_ = 0;
+    long double least_magnitude_ = 0;
+    long double greatest_magnitude_ = 0;
     int least_ = 1;
     std::string range_problem_;
 };
@@ -222,15 +302,16 @@ comparison make_comparison(const minimiser::comparison_event<long double>& e)
             scale_at(e.second_at)};
 }
 
-std::optional<replay::run> run_at_precision(search_point start, int precision)
+std::optional<replay::run> run_at_precision(search_point start, int precision, std::uint64_t step_limit)
 {
     const std::optional<rounding_objective> f = rounding_objective::at(precision);
     if (!f) {
         return std::nullopt;
     }
-    std::vector<std::int64_t> moves;
-    const auto r = minimiser::coordinate_search(*f, start, replay::move_recorder{&moves});
-    return replay::run_of(r, std::move(moves));
+    replay::run out;
+    const auto r = minimiser::coordinate_search(*f, start, replay::move_recorder{&out}, step_limit);
+    replay::finish(out, r);
+    return out;
 }
 
 int long_double_precision()
@@ -350,22 +431,12 @@ std::string boundary_ulps(double v)
     return digits;
 }
 
-std::optional<std::uint64_t> steps_within(search_point start, std::uint64_t limit)
-{
-    const minimiser::search_result<long double> r = minimiser::minimise(start, limit);
-    if (r.status == minimiser::search_status::step_limit) {
-        return std::nullopt;
-    }
-    return r.steps;
-}
-
 report judge_run(search_point start)
 {
     report r;
     r.start = start;
 
     judge judged;
-    std::vector<std::int64_t> moves;
     // Each comparison is judged as the search reports it, and only the
     // moves are kept: the memory does not grow with the comparisons.
     struct observer {
@@ -374,8 +445,8 @@ report judge_run(search_point start)
         void operator()(const minimiser::comparison_event<long double>& e) const { (*verdicts)(make_comparison(e)); }
         void operator()(const minimiser::line_search_event& e) const { recorder(e); }
     };
-    const auto run = minimiser::coordinate_search(minimiser::objective, start, observer{&judged, {&moves}});
-    r.run = replay::run_of(run, std::move(moves));
+    const auto run = minimiser::coordinate_search(minimiser::objective, start, observer{&judged, {&r.run}});
+    replay::finish(r.run, run);
     r.end = run.point;
     judged.fill(r);
     return r;
@@ -385,12 +456,24 @@ report analyse(search_point start, const progress_callback& progress)
 {
     report r = judge_run(start);
 
+    // The program's own run, the library's compiled search: the run judged
+    // here must be it, or nothing said of it holds.
+    const minimiser::search_result<long double> program = minimiser::minimise(start, arguments::max_steps);
+    r.program_line = minimiser::report_line(program.point);
+    if (!replay::same_bits(program.point, r.run.point) || program.evaluations != r.run.evaluations ||
+        program.steps != r.run.steps) {
+        r.fault = "the tool's own run of the search is not the library's";
+        return r;
+    }
+
     // Downward to the first precision that changes the run: the least
     // precision is the one above it. At every precision the certificate
     // covers, each decision's two rounded values are proven to fall the way
     // the run's own did, so the search is rerun only below it (the tests
     // rerun the proven ones too, as the check of the proof); with no
-    // certificate, from long double's own precision.
+    // certificate, from long double's own precision. A rerun that wants
+    // more steps than the run took has changed it already, so none is let
+    // take more.
     const int widest = long_double_precision();
     const int from = r.least_certified ? std::min(widest, *r.least_certified - 1) : widest;
     r.least_observed = 1;
@@ -399,26 +482,132 @@ report analyse(search_point start, const progress_callback& progress)
             progress(p, from);
         }
         ++r.reruns;
-        if (!replay::same_moves(*run_at_precision(start, p), r.run)) {
-            r.least_observed = p + 1;
+        if (!replay::same_moves(*run_at_precision(start, p, r.run.steps), r.run)) {
+            r.least_observed = p == widest ? std::nullopt : std::optional<int>(p + 1);
             break;
         }
     }
     r.boundary = {boundary_ulps(r.end.x), boundary_ulps(r.end.y), boundary_ulps(r.end.z)};
 
-    // Each format's run, replayed exactly; this platform's must be its own.
+    // Each format's run, replayed exactly and bounded as the platform's run
+    // is; this platform's must be the program's own.
+    const replay::run& own_run = r.run;
     const std::optional<replay::format> own = replay::platform_format();
     for (const replay::format f : replay::formats) {
-        const replay::replayed run = replay::replay(f, start);
-        const auto i = static_cast<std::size_t>(f);
-        r.lines[i] = minimiser::report_line(run.result.point);
-        r.line_inexact_because[i] = run.inexact_because;
-        if (own && f == *own && run.inexact_because.empty() && !replay::same_run(run.result, r.run)) {
-            r.replay_fault = std::string("the replay of this platform's format, ") + replay::format_name(f) +
-                             ", does not make the moves its own search makes";
+        const replay::replayed replayed = replay::replay(f, start, arguments::max_steps);
+        format_line& line = r.lines[static_cast<std::size_t>(f)];
+        line.arithmetic = replay::arithmetic_of(f);
+        if (replayed.why == replay::uncertainty::none) {
+            line.line = minimiser::report_line(replayed.result.point);
+        } else {
+            line.not_certain = replayed.because(arguments::max_steps);
+        }
+        if (own && f == *own) {
+            // Where the operand orders could decide, the replay's order need
+            // not be this compiler's.
+            const bool matches =
+                replay::same_run(replayed.result, own_run) || replayed.why == replay::uncertainty::operand_order;
+            if (!matches) {
+                r.fault = std::string("the replay of this platform's format, ") + replay::format_name(f) +
+                          ", is not the program's own run";
+            }
         }
     }
     return r;
+}
+
+bool within_range(const report& r, int emin, int emax)
+{
+    if (r.least_magnitude <= 0) {
+        return true;
+    }
+    const int least = exact::from_long_double(r.least_magnitude).top() - 1;
+    const int greatest = exact::from_long_double(r.greatest_magnitude).top() - 1;
+    // Four terms sum to at most four times the greatest: three bits of
+    // headroom keep every partial sum finite.
+    return least >= emin && greatest + 3 <= emax;
+}
+
+std::size_t lines_not_certain(const report& r)
+{
+    return static_cast<std::size_t>(
+        std::count_if(r.lines.begin(), r.lines.end(), [](const format_line& l) { return l.line.empty(); }));
+}
+
+bool same_line_in_every_format(const report& r)
+{
+    return lines_not_certain(r) == 0 && std::all_of(r.lines.begin(), r.lines.end(),
+                                                    [&r](const format_line& l) { return l.line == r.lines[0].line; });
+}
+
+namespace {
+
+// "binary64", "binary64 and x87", "binary64, x87 and binary128".
+std::string names_of(const std::vector<replay::format>& formats)
+{
+    std::string out;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        out += (i == 0 ? "" : (i + 1 == formats.size() ? " and " : ", "));
+        out += replay::format_name(formats[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string verdict(const report& r)
+{
+    std::string said;
+    const int precision = LDBL_MANT_DIG;
+    if (r.least_certified && *r.least_certified <= long_double_precision()) {
+        said = "this platform's " + bits(precision) + " exceed the " + bits(*r.least_certified) +
+               " the certificate needs, so its decisions are certain";
+    } else if (r.least_certified) {
+        said = "this platform's " + bits(precision) + " are fewer than the " + bits(*r.least_certified) +
+               " the certificate needs, so its decisions are not proven";
+    } else {
+        said = "nothing certifies this platform's decisions";
+    }
+    // The formats, in groups that print the same line.
+    std::vector<std::vector<replay::format>> groups;
+    std::vector<replay::format> unknown;
+    for (const replay::format f : replay::formats) {
+        const format_line& l = r.lines[static_cast<std::size_t>(f)];
+        if (l.line.empty()) {
+            unknown.push_back(f);
+            continue;
+        }
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<replay::format>& g) {
+            return r.lines[static_cast<std::size_t>(g.front())].line == l.line;
+        });
+        if (same == groups.end()) {
+            groups.push_back({f});
+        } else {
+            same->push_back(f);
+        }
+    }
+    if (unknown.empty() && groups.size() == 1) {
+        return said + "; every format prints the same line";
+    }
+    if (groups.size() == 1) {
+        said += "; " + names_of(groups.front()) +
+                (groups.front().size() == 1 ? " prints the line shown" : " print the same line");
+    } else if (groups.size() > 1) {
+        // The most formats that agree, against the rest.
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const auto& a, const auto& b) { return a.size() > b.size(); });
+        std::vector<replay::format> rest;
+        for (std::size_t i = 1; i < groups.size(); ++i) {
+            rest.insert(rest.end(), groups[i].begin(), groups[i].end());
+        }
+        std::sort(rest.begin(), rest.end());
+        said += "; " + names_of(rest) + (rest.size() == 1 ? " prints" : " print") +
+                (groups.size() == 2 ? " another line than " : " other lines than ") + names_of(groups.front());
+    }
+    if (!unknown.empty()) {
+        said += "; " + names_of(unknown) + (unknown.size() == 1 ? "'s line is not certain" : "' lines are not certain");
+    }
+    return said;
 }
 
 int measured_long_double_precision()

@@ -62,7 +62,8 @@ comparison make_comparison(const minimiser::comparison_event<long double>& e);
 // coordinates are formed from the start and the step alone, never from
 // objective values, so the same moves as another run's give the same point,
 // bits and printed line included.
-std::optional<replay::run> run_at_precision(search_point start, int precision);
+std::optional<replay::run> run_at_precision(search_point start, int precision,
+                                            std::uint64_t step_limit = minimiser::no_step_limit);
 
 // The unit roundoff of this platform's long double, for the bound on the
 // run itself. For IBM double-double, which is not a fixed-precision format,
@@ -103,36 +104,56 @@ inline constexpr int widest_certified = 256;
 // it reads back as a finite double.
 std::string boundary_ulps(double v);
 
-// The most steps (in all, in either direction) a run the tool analyses may
-// take: the analysis costs up to 113 runs of an emulated objective.
-inline constexpr std::uint64_t max_analysed_steps = 1000000;
-
-// The steps the run from `start` takes, or none if it takes more than
-// `limit`; the search itself stops at the limit, so at most about 2 limit
-// evaluations are made however far the start is.
-std::optional<std::uint64_t> steps_within(search_point start, std::uint64_t limit);
+// What the tool says of one format's line.
+struct format_line {
+    std::string line;        // the line, where it is certain; empty where it is not
+    std::string not_certain; // why not, where it is not
+    std::string arithmetic;  // how this machine replayed the format
+};
 
 struct report {
     search_point start;
     search_point end;
     std::uint64_t comparisons = 0;
+    std::uint64_t probes = 0;
     std::uint64_t ties = 0;
     std::uint64_t out_of_range = 0;    // comparisons with a value outside long double's normal range
     std::optional<comparison> closest; // the non-tie comparison of least relative margin
     double min_relative_margin = 0;    // |Fa - Fb| / max(|Fa|, |Fb|) there, from the exact gap
-    int least_observed = 0;            // least p down to which every precision keeps the run
-    int reruns = 0;                    // emulated runs the analysis made to find it
+    // The least and the greatest magnitude of the run's terms (x^2, y^2,
+    // 2z^2, |xy|, nonzero) and values, where every one is in long double's
+    // normal range: the exponent range the certificate assumes.
+    long double least_magnitude = 0;
+    long double greatest_magnitude = 0;
+    // Least p down to which every precision keeps the run; none where the
+    // widest precision rerun already changes it.
+    std::optional<int> least_observed;
+    int reruns = 0; // emulated runs the analysis made to find it
     std::optional<int> least_certified;
     std::string uncertified_because;     // why least_certified is none
     std::array<std::string, 3> boundary; // x, y, z
     replay::run run;                     // this platform's run, whose comparisons were judged
-    // The line each format prints, by exact replay (binary64, x87,
-    // double-double, binary128), and why a replay may not be exact (empty
-    // where it is).
-    std::array<std::string, 4> lines;
-    std::array<std::string, 4> line_inexact_because;
-    std::string replay_fault; // this platform's replay is not its own run: the replays do not hold
+    std::string program_line;            // the line the library's own search (the program's code) gives
+    // The line each format prints, by exact replay: binary64, x87,
+    // double-double, binary128.
+    std::array<format_line, 4> lines;
+    // The library's own run is not this tool's, or not its format's replay:
+    // nothing the tool says holds.
+    std::string fault;
 };
+
+// Whether every term and value of the run lies in the normal range of a
+// binary format whose least normal exponent is emin and greatest emax.
+bool within_range(const report& r, int emin, int emax);
+
+// How many lines are not certain, and whether every line is certain and
+// they are all the same.
+std::size_t lines_not_certain(const report& r);
+bool same_line_in_every_format(const report& r);
+
+// One line that answers what a user asks of the report: whether this
+// platform's decisions are certain, and what each format prints.
+std::string verdict(const report& r);
 
 // Called with each precision the analysis reruns the search at, and the
 // precision it started from.

@@ -6,6 +6,7 @@
 // format rounds it. They run on any machine, in exact binary arithmetic, so
 // that one machine can say what line every format prints.
 
+#include "prediction.hpp"
 #include <find_minimum/coordinate_search.hpp>
 
 #include <array>
@@ -31,46 +32,68 @@ const char* format_name(format f);
 std::optional<format> platform_format();
 
 // A run, as the tools compare runs: what the search returned, and the
-// signed steps of each line search (z, y, x of sweep 1, then of sweep 2...),
-// as its events told them.
+// signed steps of each line search (z, y, x of sweep 1, then of sweep 2...)
+// with the digest of every line search's direction and steps, as its
+// events told them.
 struct run {
     minimiser::search_point point{};
     std::uint64_t evaluations = 0;
     std::uint64_t steps = 0;
     minimiser::search_status status = minimiser::search_status::complete;
     std::vector<std::int64_t> moves;
+    std::uint64_t digest = predictions::digest_basis;
 };
 
-// An observer that keeps each line search's signed steps.
+// An observer that keeps a run's moves and digest.
 struct move_recorder {
-    std::vector<std::int64_t>* moves;
+    run* into;
     void operator()(const minimiser::line_search_event& e) const
     {
         const auto steps = static_cast<std::int64_t>(e.steps);
-        moves->push_back(e.direction < 0 ? -steps : steps);
+        into->moves.push_back(e.direction < 0 ? -steps : steps);
+        into->digest = predictions::digest_step(into->digest, e);
     }
 };
 
-// The run a search returned, with the moves its events told.
+// The run a search returned, into the one its recorder has kept.
 template <class Value>
-run run_of(const minimiser::search_result<Value>& r, std::vector<std::int64_t> moves)
+void finish(run& r, const minimiser::search_result<Value>& s)
 {
-    return {r.point, r.evaluations, r.steps, r.status, std::move(moves)};
+    r.point = s.point;
+    r.evaluations = s.evaluations;
+    r.steps = s.steps;
+    r.status = s.status;
 }
+
+// Why a replay's line is not certain.
+enum class uncertainty {
+    none,
+    cut_off,       // the replay stopped at the step limit, where the program would walk on
+    overflowed,    // a double-double value overflowed: libgcc's branches for infinities are not replayed
+    operand_order, // double-double: a decision within its rounding, which an addition's operand order can change
+};
 
 struct replayed {
     run result;
-    // Empty where the replay is exact; otherwise why it may not be (a value
-    // left the format's normal range, where the emulation does not follow
-    // its subnormals, overflow or infinities).
-    std::string inexact_because;
+    uncertainty why = uncertainty::none;
+
+    // Why the line is not certain, in words; empty where it is.
+    std::string because(std::uint64_t step_limit) const;
 };
 
 // The search from `start` as format `f` runs it, taking at most
 // `step_limit` steps.
 replayed replay(format f, minimiser::search_point start, std::uint64_t step_limit = minimiser::no_step_limit);
 
-// Whether two runs made the same moves.
+// The same in exact emulation whatever the machine: what the tests compare
+// the machine's own arithmetic with, where replay() uses it.
+replayed replay_emulated(format f, minimiser::search_point start, std::uint64_t step_limit = minimiser::no_step_limit);
+
+// How this machine replays the format: "exact emulation", "the machine's
+// doubles", ...
+const char* arithmetic_of(format f);
+
+// Whether two runs made the same moves and the same decisions.
 bool same_moves(const run& a, const run& b);
 
 // Whether two runs made the same moves and evaluations, ended the same way

@@ -1,19 +1,21 @@
-// find_minimum_trace: the path of the program's search, as CSV.
+// find_minimum_trace: the path of the search, as CSV.
 //
-//   find_minimum_trace [--]
+//   find_minimum_trace [--] [X Y Z]
 //
-// One row for the built-in start, then one after every line search: the
-// sweep, the coordinate just searched, its signed steps, and the point, each
-// coordinate printed with 17 significant digits so that it reads back as the
-// same double. The data behind the picture of the search.
+// One row for the start (the built-in one, or (X, Y, Z)), then one after
+// every line search: the sweep, the coordinate just searched, its signed
+// steps, and the point, each coordinate printed with 17 significant digits
+// so that it reads back as the same double. The data behind the picture of
+// the search. The start is read, and refused, as find_minimum_margins reads
+// it.
 
+#include "arguments.hpp"
 #include "close_stdout.hpp"
 #include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -28,29 +30,25 @@ void row(int sweep, const char* coordinate, long long steps, const minimiser::se
 
 int main(int argc, char** argv)
 {
-    int first = 1;
-    if (first < argc && (std::strcmp(argv[first], "-h") == 0 || std::strcmp(argv[first], "--help") == 0)) {
-        std::printf("usage: %s [--]\n"
+    const tools::arguments::command_line c = tools::arguments::parse(argc, argv, {});
+    if (c.help) {
+        std::printf("usage: %s [--] [X Y Z]\n"
                     "Prints the point after every line search of the search from the built-in start,\n"
-                    "as CSV: sweep, coordinate, signed steps, x, y, z.\n",
-                    program);
+                    "or from (X, Y, Z), as CSV: sweep, coordinate, signed steps, x, y, z. A start whose\n"
+                    "run takes more than %llu steps is refused.\n",
+                    program, static_cast<unsigned long long>(tools::arguments::max_steps));
         return minimiser::close_stdout(program);
     }
-    if (first < argc && std::strcmp(argv[first], "--") == 0) {
-        ++first;
-    }
-    if (first < argc) {
-        static_cast<void>(
-            std::fprintf(stderr, "%s: takes no arguments, got '%s' (try --help)\n", program, argv[first]));
+    if (!c.refusal.empty()) {
+        static_cast<void>(std::fprintf(stderr, "%s: %s (try --help)\n", program, c.refusal.c_str()));
         return 2;
     }
-    const minimiser::search_point start = minimiser::built_in_start;
     std::printf("sweep,coordinate,steps,x,y,z\n");
-    row(0, "start", 0, start);
+    row(0, "start", 0, c.start);
     const auto trace = [](const minimiser::line_search_event& e) {
         const auto steps = static_cast<long long>(e.steps);
         row(e.sweep, minimiser::axis_name(e.along), e.direction < 0 ? -steps : steps, e.point);
     };
-    minimiser::coordinate_search(minimiser::objective, start, trace);
+    minimiser::coordinate_search(minimiser::objective, c.start, trace);
     return minimiser::close_stdout(program);
 }

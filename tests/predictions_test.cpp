@@ -1,0 +1,198 @@
+#include "bits.hpp"
+#include "prediction.hpp"
+#include "replay.hpp"
+
+#include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/find_minimum.hpp>
+#include <find_minimum/objective.hpp>
+#include <find_minimum/report.hpp>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using minimiser::search_point;
+using predictions::predicted_run;
+using predictions::prediction;
+using testing_support::bits;
+using tools::replay::format;
+namespace replay = tools::replay;
+
+// What the replays predict from each start, written once by
+// find_minimum_predict on one machine (CI checks it is current).
+const prediction table[] = {
+#include "predictions.inc"
+};
+
+std::string line_showing(const char* values)
+{
+    return std::string(" The minimum is ( x , y , z ) =  ( ") + values + " )\n\r";
+}
+
+// The run against its prediction: every figure the row holds.
+testing::AssertionResult as_predicted(const search_point& point, std::uint64_t steps, std::uint64_t evaluations,
+                                      minimiser::search_status status, std::uint64_t digest, const predicted_run& want)
+{
+    const char got_status = status == minimiser::search_status::step_limit ? 'l' : 'c';
+    const search_point want_point{want.x, want.y, want.z};
+    if (got_status != want.status || steps != want.steps || evaluations != want.evaluations || digest != want.digest ||
+        bits(point) != bits(want_point)) {
+        return testing::AssertionFailure()
+               << "got " << got_status << ", " << steps << " steps, " << evaluations << " evaluations, digest "
+               << std::hex << digest << std::dec << ", point " << bits(point) << "; predicted " << want.status << ", "
+               << want.steps << " steps, " << want.evaluations << " evaluations, digest " << std::hex << want.digest
+               << std::dec << ", point " << bits(want_point);
+    }
+    if (minimiser::report_line(point) != line_showing(want.values)) {
+        return testing::AssertionFailure()
+               << "printed '" << minimiser::report_line(point) << "', predicted '" << want.values << "'";
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult as_predicted(const replay::run& r, const predicted_run& want)
+{
+    return as_predicted(r.point, r.steps, r.evaluations, r.status, r.digest, want);
+}
+
+// The row this platform's own run must match, if its format is one the
+// table covers.
+std::optional<int> platform_entry()
+{
+    const std::optional<format> own = replay::platform_format();
+    return own ? std::optional<int>(static_cast<int>(*own)) : std::nullopt;
+}
+
+std::string start_of(const prediction& p)
+{
+    return bits(search_point{p.x, p.y, p.z}) + ", limit " + std::to_string(p.step_limit);
+}
+
+// The program's own code, from every start of the table, gives what the
+// replays predict for this platform's format: the moves, the point to the
+// bit and the line to the byte.
+TEST(Predictions, ThisPlatformsRunIsItsFormatsPrediction)
+{
+    const std::optional<int> own = platform_entry();
+    if (!own) {
+        GTEST_SKIP() << "long double here is none of the formats the table predicts";
+    }
+    for (const prediction& p : table) {
+        const predicted_run& want = p.in[*own];
+        if (!want.certain) {
+            continue;
+        }
+        SCOPED_TRACE(start_of(p));
+        const search_point start{p.x, p.y, p.z};
+        const auto r = minimiser::minimise(start, p.step_limit);
+        std::uint64_t digest = predictions::digest_basis;
+        const auto observed =
+            minimiser::coordinate_search(minimiser::objective, start, predictions::digester{&digest}, p.step_limit);
+        ASSERT_EQ(bits(observed.point), bits(r.point)) << "the observed run is not the library's";
+        EXPECT_TRUE(as_predicted(r.point, r.steps, r.evaluations, r.status, digest, want));
+    }
+}
+
+// Every format's replay, on this machine, gives what the table says, from
+// the starts that tell the replays' faults apart: ties, far starts where a
+// step is near a coordinate's resolution, values beyond either end of
+// double's range. The emulation is the same on every machine.
+TEST(Predictions, EveryReplayGivesItsFormatsPrediction)
+{
+    for (const prediction& p : table) {
+        if (!p.replayed_everywhere) {
+            continue;
+        }
+        const search_point start{p.x, p.y, p.z};
+        for (const format f : replay::formats) {
+            SCOPED_TRACE(testing::Message() << replay::format_name(f) << " from " << start_of(p));
+            const replay::replayed r = replay::replay(f, start, p.step_limit);
+            const predicted_run& want = p.in[static_cast<int>(f)];
+            const bool certain = r.why == replay::uncertainty::none || r.why == replay::uncertainty::cut_off;
+            EXPECT_EQ(certain, want.certain) << r.because(p.step_limit);
+            EXPECT_EQ(r.why == replay::uncertainty::overflowed, want.status == '?');
+            if (want.status != '?') {
+                EXPECT_TRUE(as_predicted(r.result, want));
+            }
+        }
+    }
+}
+
+// Where a replay runs in the machine's own arithmetic (doubles, or x86's
+// __float128), it is the format's: the exact emulation gives the same runs,
+// from the starts that reach double's subnormals, its overflow and a tie.
+// (Where a double-double value overflows, neither is a replay of libgcc.)
+// Double-double emulated is some twenty emulated doubles an operation, so
+// it is compared from the first two starts alone.
+TEST(Predictions, NativeArithmeticReplaysAsTheEmulationDoes)
+{
+    // clang-format off
+    const search_point starts[] = {
+        {0x1.3529ba7d19eafp-565, 0.3, 0.2},
+        {0x1.b49525fd1e600p-9, 0x1.1ec06f8db8a7fp-666, -0x1.dbdd104ba5e84p-1},
+        minimiser::built_in_start,
+        {0.0, 0.0, 0.0},
+        {0x1.66p+525, 0x1.33p+525, 0.2},
+        {-0x1.7e8ea2c00c684p+43, 0x1.fd1eafa941763p+43, 0x1.1b7ed635deb68p-1},
+    };
+    // clang-format on
+    int compared = 0;
+    for (const search_point& start : starts) {
+        for (const format f : replay::formats) {
+            if (std::string(replay::arithmetic_of(f)).find("emulat") != std::string::npos ||
+                (f == format::double_double && &start > &starts[1])) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << replay::format_name(f) << " from " << bits(start));
+            const replay::replayed native = replay::replay(f, start);
+            const replay::replayed emulated = replay::replay_emulated(f, start);
+            EXPECT_EQ(native.why, emulated.why);
+            if (native.why != replay::uncertainty::overflowed) {
+                EXPECT_TRUE(replay::same_run(native.result, emulated.result));
+            }
+            ++compared;
+        }
+    }
+    if (compared == 0) {
+        GTEST_SKIP() << "every format is emulated here";
+    }
+}
+
+// The signed distance from b to a in units in the last place, for doubles of
+// one sign: the difference of their bit patterns.
+std::int64_t ulps_apart(double a, double b)
+{
+    std::int64_t ia = 0;
+    std::int64_t ib = 0;
+    std::memcpy(&ia, &a, sizeof a);
+    std::memcpy(&ib, &b, sizeof b);
+    return ia - ib;
+}
+
+// Why binary64's line differs from the wider formats' from this start, as
+// the documentation says: the runs make the same moves and evaluations, and
+// end a few ulps apart in each coordinate, from rounding the coordinates
+// alone: binary64 adds a step rounded to double and rounds each sum once,
+// the wider formats add the extended step and round each sum to double
+// from there. z lies 0.8 ulp from a change of its text, and its one ulp
+// crosses it.
+TEST(Predictions, Binary64PartsFromTheOthersByRoundingTheCoordinatesAlone)
+{
+    const search_point start{0x1.2c6cb54c79bp-3, -0x1.2cba95b81f7p-4, 0x1.ed5d2ab1649ecp-11};
+    const replay::replayed b64 = replay::replay(format::binary64, start);
+    const replay::replayed x87 = replay::replay(format::x87, start);
+    EXPECT_TRUE(replay::same_moves(b64.result, x87.result));
+    EXPECT_EQ(b64.result.evaluations, x87.result.evaluations);
+    EXPECT_EQ(ulps_apart(b64.result.point.x, x87.result.point.x), 4);
+    EXPECT_EQ(ulps_apart(b64.result.point.y, x87.result.point.y), -1);
+    EXPECT_EQ(ulps_apart(b64.result.point.z, x87.result.point.z), 1);
+    EXPECT_NE(minimiser::report_line(b64.result.point), minimiser::report_line(x87.result.point));
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+// The developer tools' command line, the same for each: options, then
+// [--] [X Y Z], a start given as three numbers in C's syntax.
+
+#include <find_minimum/find_minimum.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools::arguments {
+
+// The most steps (in all, in either direction) the run from a start may
+// take for a tool to follow it; every replay is bounded by it too.
+inline constexpr std::uint64_t max_steps = 1000000;
+
+// A word as a one-line message shows it, in single quotes: a control
+// character, DEL, a byte beyond ASCII, a backslash or a quote written as a
+// C escape, so that what reaches the terminal is the message alone.
+std::string quoted(const std::string& word);
+
+struct command_line {
+    minimiser::search_point start = minimiser::built_in_start;
+    bool start_given = false;
+    std::vector<std::string> options; // the options given, each one of those accepted
+    bool help = false;                // -h or --help
+    std::string refusal;              // why the command line is refused; empty if it is not
+};
+
+// Reads [OPTION...] [--] [X Y Z], each OPTION one of `accepted`; -h and
+// --help are always accepted. X, Y and Z are finite doubles (subnormals
+// included); a literal that overflows, or underflows to zero, is refused,
+// as is a start whose run takes more than max_steps steps.
+command_line parse(int argc, const char* const* argv, const std::vector<std::string>& accepted);
+
+} // namespace tools::arguments
