@@ -12,11 +12,20 @@ wine64=/usr/lib/wine/wine64
     echo "wine64 not found: install the Debian package wine64" >&2
     exit 127
 }
+wineserver=$(dirname "$wine64")/wineserver64
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver) || {
+    echo "wineserver not found: install the Debian package wine64" >&2
+    exit 127
+}
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY=
-# Tests start in parallel: the first one makes the prefix while the rest wait.
-if [ ! -f "$prefix/system.reg" ]; then
-    mkdir -p "$prefix"
-    flock "$prefix/.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || "$1" wineboot --init' sh "$wine64" \
-        </dev/null >/dev/null 2>&1
-fi
+# Tests start in parallel: the first one makes the prefix while the rest
+# wait. A wine server that exits as its last client leaves can meet a new
+# client on its way out, which then fails ("wine client error: recvmsg:
+# Connection reset by peer") in place of the program; so the server of a
+# test run is started persistent, to exit 30 s after its last client, and
+# every test starts it if it is not there (a second one refuses to start).
+mkdir -p "$prefix"
+flock "$prefix/.lock" sh -c '
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then "$1" wineboot --init && "$2" -w; fi
+    "$2" -p30 || true' sh "$wine64" "$wineserver" </dev/null >/dev/null 2>&1
 exec "$wine64" "$@"
