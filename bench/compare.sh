@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The whole run of the program against the print-only floor, side by side:
-# instructions (callgrind), heap allocations (memcheck) and the median wall
-# time of alternated runs.
+# instructions (callgrind), the search's own (the program's less the
+# floor's), heap allocations (memcheck) and the median wall time of
+# alternated runs. Every run is in the same small environment, PATH alone:
+# the dynamic loader spends some 450 instructions on each environment
+# variable, in both programs, and the figures would move with the caller's.
 usage() {
     cat <<'USAGE'
 usage: bench/compare.sh [BUILD_DIR] [RUNS]
@@ -43,12 +46,13 @@ command -v valgrind >/dev/null || { echo "compare.sh: valgrind not found: instal
 
 cmp -s <("$program") <("$floor") || { echo "compare.sh: the floor does not print the program's line" >&2; exit 1; }
 
+fixed() { env -i PATH=/usr/bin:/bin "$@"; }
 instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
+    fixed valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 allocations() {
-    valgrind --tool=memcheck "$1" 2>&1 >/dev/null |
+    fixed valgrind --tool=memcheck "$1" 2>&1 >/dev/null |
         sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' | tr -d ,
 }
 
@@ -58,10 +62,12 @@ if=$(instructions "$floor")
 ap=$(allocations "$program")
 af=$(allocations "$floor")
 
-printf '%-22s %14s %14s %8s\n' "" "find_minimum" "floor" "ratio"
-printf '%-22s %14s %14s %8.2f\n' "instructions" "$ip" "$if" "$(awk -v a="$ip" -v b="$if" 'BEGIN { print a / b }')"
+echo "environment: PATH=/usr/bin:/bin alone"
+printf '%-22s %14s %14s %14s %8s\n' "" "find_minimum" "floor" "the search's" "ratio"
+printf '%-22s %14s %14s %14s %8.2f\n' "instructions" "$ip" "$if" "$((ip - if))" \
+    "$(awk -v a="$ip" -v b="$if" 'BEGIN { print a / b }')"
 printf '%-22s %14s %14s\n' "heap allocations" "$ap" "$af"
 echo
 echo "timing $runs alternated runs of each..." >&2
 echo "wall time, $runs alternated runs of each:"
-"$alternate" "$runs" "$program" "$floor"
+fixed "$alternate" "$runs" "$program" "$floor"

@@ -605,7 +605,8 @@ std::string verdict(const report& r)
                 (groups.size() == 2 ? " another line than " : " other lines than ") + names_of(groups.front());
     }
     if (!unknown.empty()) {
-        said += "; " + names_of(unknown) + (unknown.size() == 1 ? "'s line is not certain" : "' lines are not certain");
+        said += unknown.size() == 1 ? "; " + names_of(unknown) + "'s line is not certain"
+                                    : "; the lines of " + names_of(unknown) + " are not certain";
     }
     return said;
 }
