@@ -49,6 +49,14 @@ page=$(man -w find_minimum) || fail "man does not find find_minimum"
 MANWIDTH=80 man find_minimum 2>/dev/null | grep -q 'line feed followed by a carriage return' ||
     fail "the page man shows is not find_minimum's"
 
+echo "== the one-file check, as installed"
+check_source=/usr/share/find_minimum/find_minimum_check.cpp
+[[ -f $check_source ]] || fail "no $check_source installed"
+scratch=$(mktemp -d) || fail "cannot make a scratch folder"
+"${CXX:-c++}" -std=c++17 -O2 -ffp-contract=off "$check_source" -o "$scratch/check" || fail "the installed check does not build"
+"$scratch/check" || fail "the installed check does not agree with its predictions"
+rm -rf "$scratch"
+
 echo "== the README's consumer, against the installed library"
 bash "$here/../tests/consumer_test.sh" installed "$readme" "${CXX:-c++}"
 
@@ -63,7 +71,7 @@ done
 for f in "${files[@]}"; do
     [[ ! -e $f ]] || fail "$f is left after removal"
 done
-for d in /usr/include/find_minimum /usr/lib/*/cmake/find_minimum /usr/lib/cmake/find_minimum; do
+for d in /usr/include/find_minimum /usr/lib/*/cmake/find_minimum /usr/lib/cmake/find_minimum /usr/share/find_minimum; do
     [[ ! -e $d ]] || fail "$d is left after removal"
 done
 echo "packages checked: ${#files[@]} files installed and removed"

@@ -613,27 +613,7 @@ std::string verdict(const report& r)
 
 int measured_long_double_precision()
 {
-#if LDBL_MANT_DIG == 106
-    // IBM double-double holds 1 + 2^-p for p far beyond its 106 bits: there
-    // is no one precision to measure, and no precision control either.
-    return LDBL_MANT_DIG;
-#else
-    // 1 + 2^-p rounds to 1 (a tie, to even) first at p = the precision the
-    // arithmetic really rounds to: x87's precision control can make that 53
-    // or 24 while long double keeps its 64-bit significand. Through memory,
-    // so that nothing is worked out at compile time.
-    const volatile long double one = 1.0L;
-    volatile long double eps = 0.5L;
-    int p = 1;
-    for (; p < 2 * LDBL_MANT_DIG; ++p) {
-        const volatile long double sum = one + eps;
-        if (!(sum > one)) {
-            break;
-        }
-        eps = eps / 2.0L;
-    }
-    return p;
-#endif
+    return predictions::measured_long_double_precision();
 }
 
 std::string where(const comparison& c)

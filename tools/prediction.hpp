@@ -7,6 +7,7 @@
 
 #include <find_minimum/coordinate_search.hpp>
 
+#include <cfloat>
 #include <cstdint>
 
 namespace predictions {
@@ -74,5 +75,30 @@ struct prediction {
     bool replayed_everywhere; // the tests replay every format from it in every configuration
     predicted_run in[predicted_formats];
 };
+
+// The precision long double arithmetic really rounds to here, measured,
+// which decides whether its format's predictions apply: 1 + 2^-p rounds to 1
+// (a tie, to even) first at that p. x87's precision control can make it 53
+// or 24 while long double keeps its 64-bit significand. Through memory, so
+// that nothing is worked out at compile time. IBM double-double holds 1 +
+// 2^-p far beyond its 106 bits: there is no one precision to measure, and no
+// precision control either.
+inline int measured_long_double_precision()
+{
+    if (LDBL_MANT_DIG == 106) {
+        return LDBL_MANT_DIG;
+    }
+    const volatile long double one = 1.0L;
+    volatile long double eps = 0.5L;
+    int p = 1;
+    for (; p < 2 * LDBL_MANT_DIG; ++p) {
+        const volatile long double sum = one + eps;
+        if (!(sum > one)) {
+            break;
+        }
+        eps = eps / 2.0L;
+    }
+    return p;
+}
 
 } // namespace predictions

@@ -1,0 +1,244 @@
+// find_minimum_check: checks a toolchain (compiler, C library, emulator or
+// hardware) against the replays' predictions of the search, bit for bit and
+// byte for byte.
+//
+//   find_minimum_check [-v | --verbose]
+//
+// It decides its long double format from the platform, runs the library's
+// search from every start of the predictions table that format's machines
+// all agree on, and compares how each run ended, its steps, evaluations,
+// decisions (a digest of every line search's direction and steps), the
+// point's bits and the printed line with the prediction. One line for each
+// start that disagrees, then a summary. Exit status 0: every start agrees;
+// 1: one or more disagree, or the report could not be written; 2: it cannot
+// tell which prediction applies (an unknown format, long double arithmetic
+// narrower than its format, a printf that cannot format the line) or an
+// argument it does not take.
+
+#include "prediction.hpp"
+#include "report_check.hpp"
+#include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/objective.hpp>
+
+#include <cfloat>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace check {
+namespace {
+
+constexpr const char* program = "find_minimum_check";
+
+// What the replays predict from each start, in each format.
+const predictions::prediction table[] = {
+#include "predictions.inc"
+};
+
+// The format of this platform's long double, as the table numbers them, or
+// -1 for one the table does not cover.
+int platform_format()
+{
+    if (FLT_RADIX != 2) {
+        return -1;
+    }
+    if (LDBL_MANT_DIG == 53 && LDBL_MAX_EXP == 1024) {
+        return 0;
+    }
+    if (LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384) {
+        return 1;
+    }
+    if (LDBL_MANT_DIG == 106 && LDBL_MAX_EXP == 1024) {
+        return 2;
+    }
+    if (LDBL_MANT_DIG == 113 && LDBL_MAX_EXP == 16384) {
+        return 3;
+    }
+    return -1;
+}
+
+// A double in C's hexadecimal notation, from its bits: the C library's %a
+// is not everywhere (newlib's prints "a").
+std::string hex(double v)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    const bool negative = (b >> 63U) != 0;
+    const auto biased = static_cast<int>((b >> 52U) & 0x7ffU);
+    const std::uint64_t fraction = b & ((std::uint64_t{1} << 52U) - 1);
+    std::string out = negative ? "-" : "";
+    if (biased == 0x7ff) {
+        return out + (fraction == 0 ? "inf" : "nan");
+    }
+    if (biased == 0 && fraction == 0) {
+        return out + "0x0p+0";
+    }
+    char text[48];
+    const int exponent = biased == 0 ? -1022 : biased - 1023;
+    // The fraction's 13 hex digits in two pieces: unsigned long may be 32 bits.
+    static_cast<void>(std::snprintf(text, sizeof text, "0x%d.%05lx%08lx", biased == 0 ? 0 : 1,
+                                    static_cast<unsigned long>(fraction >> 32U),
+                                    static_cast<unsigned long>(fraction & 0xffffffffUL)));
+    std::string digits = text;
+    while (digits.back() == '0') {
+        digits.pop_back();
+    }
+    if (digits.back() == '.') {
+        digits.pop_back();
+    }
+    static_cast<void>(std::snprintf(text, sizeof text, "p%+d", exponent));
+    return out + digits + text;
+}
+
+std::string point_text(const minimiser::search_point& p)
+{
+    return "(" + hex(p.x) + ", " + hex(p.y) + ", " + hex(p.z) + ")";
+}
+
+bool same_bits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The report line for a point, formatted by this C library's printf, as the
+// program prints it; empty where the printf cannot format it.
+std::string line_of(const minimiser::search_point& p)
+{
+    char line[minimiser::detail::report_capacity];
+    const std::size_t length = minimiser::detail::checked_report(minimiser::detail::format_report, line, p.x, p.y, p.z);
+    return std::string(line, length);
+}
+
+std::string predicted_line(const char* values)
+{
+    return std::string(" The minimum is ( x , y , z ) =  ( ") + values + " )\n\r";
+}
+
+// The line without its line feed and carriage return, for one line of text.
+std::string shown(std::string line)
+{
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return "\"" + line + "\"";
+}
+
+std::string counts(char status, std::uint64_t steps, std::uint64_t evaluations, std::uint64_t digest)
+{
+    char text[160];
+    static_cast<void>(std::snprintf(text, sizeof text, "%s, %lu steps, %lu evaluations, digest %08lx%08lx",
+                                    status == 'l' ? "stopped at the step limit" : "complete",
+                                    static_cast<unsigned long>(steps), static_cast<unsigned long>(evaluations),
+                                    static_cast<unsigned long>(digest >> 32U),
+                                    static_cast<unsigned long>(digest & 0xffffffffUL)));
+    return text;
+}
+
+int refuse(const char* why)
+{
+    static_cast<void>(std::fprintf(stderr, "%s: %s\n", program, why));
+    return 2;
+}
+
+int usage(std::FILE* to, int status)
+{
+    static_cast<void>(std::fprintf(to,
+                                   "usage: %s [-v | --verbose]\n"
+                                   "Runs the search from every start of its predictions table and compares each\n"
+                                   "run with what the replays predict for this platform's long double format.\n"
+                                   "Quiet but for a line for each start that disagrees and a summary; -v says a\n"
+                                   "line for every start. Exit status 0: all agree; 1: some disagree (or the\n"
+                                   "report could not be written); 2: no prediction applies, or bad usage.\n",
+                                   program));
+    return status;
+}
+
+} // namespace
+} // namespace check
+
+int main(int argc, char** argv)
+{
+    using namespace check;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0 || std::strcmp(argv[i], "--verbose") == 0) {
+            verbose = true;
+        } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            usage(stdout, 0);
+            return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+        } else {
+            static_cast<void>(std::fprintf(stderr, "%s: takes no argument '%s' (try --help)\n", program,
+                                           std::strlen(argv[i]) < 80 ? argv[i] : "..."));
+            return 2;
+        }
+    }
+
+    const int format = platform_format();
+    char why[200];
+    if (format < 0) {
+        static_cast<void>(std::snprintf(why, sizeof why,
+                                        "long double here (%d significand digits in radix %d, largest exponent "
+                                        "%d) is none of the formats the table predicts",
+                                        LDBL_MANT_DIG, FLT_RADIX, LDBL_MAX_EXP));
+        return refuse(why);
+    }
+    const int measured = predictions::measured_long_double_precision();
+    if (measured != LDBL_MANT_DIG) {
+        static_cast<void>(std::snprintf(why, sizeof why,
+                                        "long double arithmetic rounds to %d bits here, not the %d of its format: "
+                                        "no prediction applies",
+                                        measured, LDBL_MANT_DIG));
+        return refuse(why);
+    }
+    // The line of the program's own point, which every C library must print
+    // with its numbers; one that cannot is no part of a check of the rest.
+    const predictions::predicted_run& first = table[0].in[format];
+    if (line_of({first.x, first.y, first.z}).empty()) {
+        return refuse("the C library's printf cannot format the line's numbers (with newlib-nano, link with -u "
+                      "_printf_float)");
+    }
+
+    unsigned long predicted = 0;
+    unsigned long disagree = 0;
+    for (const predictions::prediction& p : table) {
+        const predictions::predicted_run& want = p.in[format];
+        const minimiser::search_point start{p.x, p.y, p.z};
+        if (!want.certain) {
+            if (verbose) {
+                std::printf("start %s: not predicted in this format\n", point_text(start).c_str());
+            }
+            continue;
+        }
+        ++predicted;
+        std::uint64_t digest = predictions::digest_basis;
+        const auto got =
+            minimiser::coordinate_search(minimiser::objective, start, predictions::digester{&digest}, p.step_limit);
+        const char status = got.status == minimiser::search_status::step_limit ? 'l' : 'c';
+        const std::string line = line_of(got.point);
+        const std::string want_line = predicted_line(want.values);
+        const bool agrees = status == want.status && got.steps == want.steps && got.evaluations == want.evaluations &&
+                            digest == want.digest && same_bits(got.point.x, want.x) && same_bits(got.point.y, want.y) &&
+                            same_bits(got.point.z, want.z) && line == want_line;
+        if (!agrees) {
+            ++disagree;
+            std::printf("start %s: predicted %s, point %s, line %s; got %s, point %s, line %s\n",
+                        point_text(start).c_str(),
+                        counts(want.status, want.steps, want.evaluations, want.digest).c_str(),
+                        point_text({want.x, want.y, want.z}).c_str(), shown(want_line).c_str(),
+                        counts(status, got.steps, got.evaluations, digest).c_str(), point_text(got.point).c_str(),
+                        line.empty() ? "(the C library's printf cannot format it)" : shown(line).c_str());
+        } else if (verbose) {
+            std::printf("start %s: agrees\n", point_text(start).c_str());
+        }
+    }
+    std::printf("%s: %s long double (%d-bit significand): %lu of %lu starts predicted, %lu disagree\n", program,
+                predictions::predicted_format_name(format), LDBL_MANT_DIG, predicted,
+                static_cast<unsigned long>(sizeof table / sizeof table[0]), disagree);
+    // A report that was not delivered is no report.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        static_cast<void>(std::fprintf(stderr, "%s: write error\n", program));
+        return 1;
+    }
+    return disagree == 0 ? 0 : 1;
+}
