@@ -11,6 +11,12 @@ fi
 command -v readelf >/dev/null || { echo "needs_only_libc.sh: readelf not found: install the Debian package binutils" >&2; exit 2; }
 status=0
 for program; do
+    # A program linked statically loads no shared library: there is nothing
+    # to check, which is not a pass (status 77, as CTest's skip).
+    if ! readelf -d "$program" | grep -q '(NEEDED)'; then
+        echo "needs_only_libc.sh: $program is linked statically: it loads no shared library, and this check does not apply" >&2
+        exit 77
+    fi
     needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
     extra=$(grep -v -E '^(libc|libm)\.so\.[0-9]+$' <<<"$needed" || true)
     if [[ -n $extra ]]; then

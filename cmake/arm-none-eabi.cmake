@@ -55,21 +55,14 @@ endif()
 # outside strict ISO C.
 string(APPEND baremetal_flags " ${baremetal_libc_flags} -D_GNU_SOURCE")
 
-# What the board needs beyond the C library, compiled here once for this
-# core and linked into every program.
-foreach(part IN ITEMS "${baremetal_libc}-board" system-stubs)
-    set(source "${baremetal_dir}/${part}.cpp")
-    set(object "${CMAKE_BINARY_DIR}/baremetal-${part}.o")
-    if(NOT EXISTS "${object}" OR "${source}" IS_NEWER_THAN "${object}")
-        separate_arguments(board_flags UNIX_COMMAND "${baremetal_flags}")
-        execute_process(COMMAND "${baremetal_cxx}" ${board_flags} -std=c++17 -O2 -c "${source}" -o "${object}"
-                        RESULT_VARIABLE board_status)
-        if(NOT board_status EQUAL 0)
-            message(FATAL_ERROR "could not compile ${source}")
-        endif()
-    endif()
-    string(APPEND baremetal_link " ${object}")
-endforeach()
+# What the board needs beyond the C library: the project compiles it as a
+# build target of its own and links it into every program (see
+# FIND_MINIMUM_BOARD_SOURCES in the top-level CMakeLists.txt), so that a
+# change to it is rebuilt like any other source.
+set(FIND_MINIMUM_BOARD_SOURCES "${baremetal_dir}/${baremetal_libc}-board.cpp" "${baremetal_dir}/system-stubs.cpp")
+# The test suite's expectations of the C library (its words for a failed
+# write, its cut-down printf).
+set(FIND_MINIMUM_TEST_C_LIBRARY "${baremetal_libc}" CACHE STRING "The C library the tests run on" FORCE)
 
 set(CMAKE_CXX_FLAGS_INIT "${baremetal_flags}")
 set(CMAKE_C_FLAGS_INIT "${baremetal_flags}")

@@ -24,7 +24,7 @@ fi
 
 # Into a scratch file first: docs/ is touched only once the program has shown
 # that it is the trace, by the header of its CSV.
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "plot: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 "$trace" >"$work/search_path.csv"
 header=sweep,coordinate,steps,x,y,z

@@ -12,7 +12,7 @@ case $1 in
 esac
 line=$2
 shift 2
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "caller_test: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 {
     printf "before$eol"

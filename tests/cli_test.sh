@@ -12,7 +12,7 @@ case_name=$1
 expected=$2
 shift 2
 
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "cli_test: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
 

@@ -28,7 +28,7 @@ cxx=$3
 
 fail() { echo "consumer_test: $*" >&2; exit 1; }
 
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "consumer_test: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 
 # The fenced block after the README's marker line "<!-- consumer: NAME -->".
@@ -106,19 +106,38 @@ with_cmake() { # how binary_dir cmake_arguments...
 }
 
 with_pkg_config() { # how
+    local output flags=() word= escaped= c i
+    output=$(pkg-config --cflags --libs find_minimum) || fail "$1: pkg-config does not know find_minimum"
+    # Split into words as pkg-config quotes them: a backslash escapes the
+    # character after it (a space or an ampersand in a path), and nothing
+    # else is quoted.
+    for ((i = 0; i < ${#output}; ++i)); do
+        c=${output:i:1}
+        if [[ -n $escaped ]]; then
+            word+=$c
+            escaped=
+        elif [[ $c == '\' ]]; then
+            escaped=1
+        elif [[ $c == ' ' ]]; then
+            [[ -z $word ]] || flags+=("$word")
+            word=
+        else
+            word+=$c
+        fi
+    done
+    [[ -z $word ]] || flags+=("$word")
+    local cxxflags=()
+    read -ra cxxflags <<<"${CXXFLAGS:-}"
     # What the README shows, with the compiler under test.
-    # shellcheck disable=SC2046
-    "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 "$work/src/main.cpp" -o "$work/consumer-pc" $(pkg-config --cflags --libs find_minimum) ||
+    "$cxx" "${cxxflags[@]}" -std=c++17 -O2 "$work/src/main.cpp" -o "$work/consumer-pc" "${flags[@]}" ||
         fail "$1: the pkg-config build failed"
     check_output "$1" "$work/consumer-pc"
-    # shellcheck disable=SC2046
-    "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 "$work/src/caller.cpp" -o "$work/caller-pc" $(pkg-config --cflags --libs find_minimum) ||
+    "$cxx" "${cxxflags[@]}" -std=c++17 -O2 "$work/src/caller.cpp" -o "$work/caller-pc" "${flags[@]}" ||
         fail "$1: the pkg-config build of the caller failed"
     check_output "$1" "$work/caller-pc" "$work/caller_expected"
-    # shellcheck disable=SC2046
-    "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 -shared -fPIC "$work/src/plugin.cpp" -o "$work/libplugin-pc.so" $(pkg-config --cflags --libs find_minimum) ||
+    "$cxx" "${cxxflags[@]}" -std=c++17 -O2 -shared -fPIC "$work/src/plugin.cpp" -o "$work/libplugin-pc.so" "${flags[@]}" ||
         fail "$1: the pkg-config build of a shared library failed"
-    "$cxx" ${CXXFLAGS:-} -std=c++17 -O2 "$work/src/host.cpp" -o "$work/host-pc" "$work/libplugin-pc.so" -Wl,-rpath,"$work" ||
+    "$cxx" "${cxxflags[@]}" -std=c++17 -O2 "$work/src/host.cpp" -o "$work/host-pc" "$work/libplugin-pc.so" -Wl,-rpath,"$work" ||
         fail "$1: the program that loads the shared library failed to build"
     check_output "$1" "$work/host-pc" "$here/expected_output"
 }
@@ -138,11 +157,15 @@ case $mode in
         # its place. DW.ref.__gxx_personality_v0 is the compiler's own weak
         # reference to the C++ runtime's unwinder, the same in every
         # position-independent object that can unwind.
-        for archive in $(find "$work/prefix" -name '*.a'); do
-            outside=$(nm -C --defined-only "$archive" | awk 'NF >= 3 && $2 ~ /^[A-Z]$/' |
+        archives=0
+        while IFS= read -r -d '' archive; do
+            archives=$((archives + 1))
+            symbols=$(nm -C --defined-only "$archive") || fail "nm cannot read $archive"
+            outside=$(awk 'NF >= 3 && $2 ~ /^[A-Z]$/' <<<"$symbols" |
                 grep -v -e 'minimiser::' -e ' [A-Z] std::' -e ' [A-Z] __gnu_cxx::' -e ' V DW.ref.__gxx_personality_v0$' || true)
             [[ -z $outside ]] || fail "$(basename "$archive") defines names outside namespace minimiser:"$'\n'"$outside"
-        done
+        done < <(find "$work/prefix" -name '*.a' -print0)
+        ((archives > 0)) || fail "no static library installed under $work/prefix"
         with_cmake "find_package, installed with a prefix" "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix"
         # A project written for the last major version is told, not given
         # an interface it was not written for.
@@ -163,7 +186,9 @@ case $mode in
     subproject)
         source_dir=$4
         # The parent adds this project as a subdirectory instead of finding it.
-        sed -i "s|^find_package(find_minimum.*|add_subdirectory(\"$source_dir\" find_minimum)|" "$work/src/CMakeLists.txt"
+        # The path goes into a sed replacement: its \, & and | are escaped.
+        escaped=$(printf '%s' "$source_dir" | sed -e 's/[\\&|]/\\&/g')
+        sed -i "s|^find_package(find_minimum.*|add_subdirectory(\"$escaped\" find_minimum)|" "$work/src/CMakeLists.txt"
         grep -q '^add_subdirectory' "$work/src/CMakeLists.txt" || fail "the README's example has no find_package line"
         with_cmake "add_subdirectory" "$work/build"
         # A subproject builds the library only, unless the parent asks.
@@ -200,6 +225,10 @@ EXPORTER
         [[ -f $work/exporter-prefix/lib/cmake/exporter/exporter-targets.cmake ]] || fail "the parent's export was not installed"
         grep -q 'find_minimum::find_minimum' "$work/exporter-prefix/lib/cmake/exporter/exporter-targets.cmake" ||
             fail "the parent's export does not name find_minimum::find_minimum"
+        # A subproject installs only what it builds: no program, so none of
+        # the program's files.
+        [[ ! -e $work/exporter-prefix/share/doc/find-minimum && ! -e $work/exporter-prefix/bin ]] ||
+            fail "the subproject installed the program's files without building it"
         echo "install(EXPORT) by a parent: names FIND_MINIMUM_INSTALL without it, works with it"
         ;;
     *) fail "unknown mode $mode" ;;

@@ -7,7 +7,7 @@
 set -uo pipefail
 cxx=$1
 include=$2
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "header_test: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 failures=0
 

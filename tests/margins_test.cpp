@@ -384,7 +384,7 @@ TEST(Arguments, RefusesInOneLineWithEveryCharacterShown)
     }
 }
 
-// The figures the README gives for the built-in start, the same in every
+// The figures docs/reproducibility.md gives for the built-in start, the same in every
 // long double format but for the returned point's last bits. One test, so
 // that the analysis runs once.
 TEST(MarginsFromTheBuiltInStart, GivesThePinnedFiguresAndTheObservedPrecisionIsTheEdge)

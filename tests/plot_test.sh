@@ -5,7 +5,7 @@
 #
 #   plot_test.sh PLOT_SCRIPT OTHER_PROGRAM
 set -uo pipefail
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "plot_test: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/docs"
 cp "$1" "$work/docs/plot.sh"

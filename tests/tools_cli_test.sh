@@ -8,7 +8,7 @@ set -u
 case_name=$1
 shift
 
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "tools_cli_test: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
 

@@ -135,7 +135,7 @@ void print_lines(const report& r)
                     without_line_end(r.program_line).c_str());
     }
     const std::size_t unknown = lines_not_certain(r);
-    std::printf("lines not certain          %zu of 4\n", unknown);
+    std::printf("lines not certain          %lu of 4\n", static_cast<unsigned long>(unknown));
 }
 
 void print_text(const report& r)
@@ -253,9 +253,10 @@ void print_json(const report& r)
         std::printf(R"(%s"%s": %s)", separator, replay::format_name(f), json_or_null(l.not_certain).c_str());
         separator = ", ";
     }
-    std::printf(R"(}, "lines_not_certain": %zu, "same_line_in_every_format": %s, "verdict": %s})"
+    std::printf(R"(}, "lines_not_certain": %lu, "same_line_in_every_format": %s, "verdict": %s})"
                 "\n",
-                lines_not_certain(r), same_line_in_every_format(r) ? "true" : "false", json_string(verdict(r)).c_str());
+                static_cast<unsigned long>(lines_not_certain(r)), same_line_in_every_format(r) ? "true" : "false",
+                json_string(verdict(r)).c_str());
 }
 
 // On a terminal, which precision the analysis has got to; a line that the
