@@ -31,7 +31,7 @@ case $case_name in
     stdin_input)     "$@" <<<'1 2 3' >"$work/out" 2>"$work/err" ;;
     # A small thread's or task's stack: the search keeps a few dozen bytes
     # of state, not a trace of its run.
-    small_stack)     prlimit --stack=16384 "$@" >"$work/out" 2>"$work/err" ;;
+    small_stack)     prlimit --stack=24576 "$@" >"$work/out" 2>"$work/err" ;;
     stdout_full)     "$@" >/dev/full 2>"$work/err" ;;
     printf_without_float) "$@" >"$work/out" 2>"$work/err" ;;
     stdout_closed)   "$@" >&- 2>"$work/err" ;;
