@@ -24,8 +24,11 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DI
 # Connection reset by peer") in place of the program; so the server of a
 # test run is started persistent, to exit 30 s after its last client, and
 # every test starts it if it is not there (a second one refuses to start).
+# The server goes on in the background: -o keeps the lock's descriptor from
+# it, or the lock would be held until the server exits, and every test wait
+# 30 s for the one before.
 mkdir -p "$prefix"
-flock "$prefix/.lock" sh -c '
+flock -o "$prefix/.lock" sh -c '
     if [ ! -f "$WINEPREFIX/system.reg" ]; then "$1" wineboot --init && "$2" -w; fi
     "$2" -p30 || true' sh "$wine64" "$wineserver" </dev/null >/dev/null 2>&1
 exec "$wine64" "$@"
