@@ -1,8 +1,10 @@
 #!/bin/sh
-# Runs a WASI command module under Node.js as a native program would run:
-# the same arguments, standard streams and exit status.
+# Runs a WASI command module as a native program would run: the same
+# arguments, standard streams and exit status; under Node.js, or in a real
+# browser (browser-run.mjs).
 #
 #   wasi-run.sh MODULE.wasm ARGS...
+#   wasi-run.sh --browser chromium|firefox STATE_DIR WEB_DIR MODULE.wasm ARGS...
 #
 # Node.js reopens any standard stream its parent closed on /dev/null before
 # any script runs, so a module whose standard output was closed (>&-) would
@@ -21,4 +23,8 @@ node=$(command -v node) || {
     echo "node not found: install the Debian package nodejs" >&2
     exit 127
 }
+if [ "${1:-}" = --browser ]; then
+    shift
+    exec "$node" --no-warnings "$(dirname "$0")/browser-run.mjs" "--closed=$closed" "$@"
+fi
 exec "$node" --no-warnings "$(dirname "$0")/wasi-run.mjs" "--closed=$closed" "$@"
