@@ -3,7 +3,7 @@
 # sources it is made of: the library's search, objective and line, the
 # predictions table and the check's own main, each file's text in order and
 # the project's own #include lines dropped, since what they name is already
-# above. Never edited by hand: CI checks that the committed file is what
+# above, and a standard header's only where it is first included. Never edited by hand: CI checks that the committed file is what
 # this writes.
 #
 #   check/amalgamate.sh [OUTPUT]      (default: standard output)
@@ -42,7 +42,7 @@ HEADER
             -e '/^#include "\(report_check\|prediction\)\.hpp"$/d' \
             -e "/^#include \"predictions.inc\"\$/{r $root/tests/predictions.inc" -e 'd}' \
             "$root/$part"
-    done
+    done | awk '/^#include </ && seen[$0]++ { next } { print }'
 }
 if (($#)); then
     write >"$1.tmp" && mv "$1.tmp" "$1"

@@ -98,7 +98,13 @@ std::string point_text(const minimiser::search_point& p)
 
 bool same_bits(double a, double b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    // The bits, not the values: -0 is not 0, and a NaN is itself.
+    static_assert(sizeof(double) == sizeof(std::uint64_t), "double is 64 bits");
+    std::uint64_t bits_a = 0;
+    std::uint64_t bits_b = 0;
+    std::memcpy(&bits_a, &a, sizeof a);
+    std::memcpy(&bits_b, &b, sizeof b);
+    return bits_a == bits_b;
 }
 
 // The report line for a point, formatted by this C library's printf, as the
@@ -107,7 +113,7 @@ std::string line_of(const minimiser::search_point& p)
 {
     char line[minimiser::detail::report_capacity];
     const std::size_t length = minimiser::detail::checked_report(minimiser::detail::format_report, line, p.x, p.y, p.z);
-    return std::string(line, length);
+    return {line, length};
 }
 
 std::string predicted_line(const char* values)

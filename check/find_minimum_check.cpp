@@ -613,7 +613,6 @@ search_result<detail::value_of<F>> coordinate_search_in(F f, search_point start,
 
 #if FIND_MINIMUM_REQUIREMENTS_MET
 
-#include <cfloat>
 
 namespace minimiser {
 
@@ -724,7 +723,6 @@ std::string report_line(const search_point& p);
 // for the library's own sources and its tests, which stand in for a C
 // library that cannot format the line.
 
-#include <cstddef>
 
 namespace minimiser::detail {
 
@@ -754,8 +752,6 @@ bool print_report_formatted_by(report_formatter format, double x, double y, doub
 // ---- src/report.cpp
 
 
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -947,8 +943,6 @@ bool print_report(double x, double y, double z)
 // so it needs nothing but the library's public headers.
 
 
-#include <cfloat>
-#include <cstdint>
 
 namespace predictions {
 
@@ -1063,11 +1057,6 @@ inline int measured_long_double_precision()
 // argument it does not take.
 
 
-#include <cfloat>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <string>
 
 namespace check {
 namespace {
@@ -2109,7 +2098,13 @@ std::string point_text(const minimiser::search_point& p)
 
 bool same_bits(double a, double b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    // The bits, not the values: -0 is not 0, and a NaN is itself.
+    static_assert(sizeof(double) == sizeof(std::uint64_t), "double is 64 bits");
+    std::uint64_t bits_a = 0;
+    std::uint64_t bits_b = 0;
+    std::memcpy(&bits_a, &a, sizeof a);
+    std::memcpy(&bits_b, &b, sizeof b);
+    return bits_a == bits_b;
 }
 
 // The report line for a point, formatted by this C library's printf, as the
@@ -2118,7 +2113,7 @@ std::string line_of(const minimiser::search_point& p)
 {
     char line[minimiser::detail::report_capacity];
     const std::size_t length = minimiser::detail::checked_report(minimiser::detail::format_report, line, p.x, p.y, p.z);
-    return std::string(line, length);
+    return {line, length};
 }
 
 std::string predicted_line(const char* values)

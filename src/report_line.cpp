@@ -7,5 +7,5 @@ std::string minimiser::report_line(const search_point& p)
 {
     char line[detail::report_capacity];
     const std::size_t length = detail::checked_report(detail::format_report, line, p.x, p.y, p.z);
-    return std::string(line, length);
+    return {line, length};
 }

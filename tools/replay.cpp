@@ -195,8 +195,11 @@ using native_binary64 = native<double>;
 
 // binary128 where the compiler has it as __float128 on x86, in libgcc's
 // software arithmetic, which rounds to nearest as IEEE defines (and
-// compiler-rt's for clang): the tests compare it with the emulation.
-#if defined(__SIZEOF_FLOAT128__) && (defined(__x86_64__) || defined(__i386__))
+// compiler-rt's for clang): the tests compare it with the emulation. Not
+// for clang on Windows, whose calls pass __float128 otherwise than
+// MinGW-w64's libgcc takes it: the replay crashed there (a null read).
+#if defined(__SIZEOF_FLOAT128__) && (defined(__x86_64__) || defined(__i386__)) &&                                      \
+    !(defined(__clang__) && defined(_WIN32))
 #define FIND_MINIMUM_NATIVE_BINARY128 1
 using native_binary128 = native<__float128>;
 #else
@@ -443,7 +446,7 @@ replayed replay_in(search_point start, std::uint64_t step_limit)
     bool left_range = false;
     // The objective's own sequence of operations, in Number.
     const auto f = [&left_range](double x, double y, double z) {
-        const Number v = minimiser::objective_in<Number>(Number(x), Number(y), Number(z));
+        const auto v = minimiser::objective_in<Number>(Number(x), Number(y), Number(z));
         left_range = left_range || leaves_range(v);
         return v;
     };
