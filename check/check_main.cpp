@@ -205,6 +205,7 @@ int main(int argc, char** argv)
                       "_printf_float)");
     }
 
+    const bool exact_printf = predictions::printf_writes_exact_decimals();
     unsigned long predicted = 0;
     unsigned long disagree = 0;
     for (const predictions::prediction& p : table) {
@@ -222,7 +223,7 @@ int main(int argc, char** argv)
             minimiser::coordinate_search(minimiser::objective, start, predictions::digester{&digest}, p.step_limit);
         const char status = got.status == minimiser::search_status::step_limit ? 'l' : 'c';
         const std::string line = line_of(got.point);
-        const std::string want_line = predicted_line(want.values);
+        const std::string want_line = exact_printf ? predicted_line(want.values) : line_of({want.x, want.y, want.z});
         const bool agrees = status == want.status && got.steps == want.steps && got.evaluations == want.evaluations &&
                             digest == want.digest && same_bits(got.point.x, want.x) && same_bits(got.point.y, want.y) &&
                             same_bits(got.point.z, want.z) && line == want_line;

@@ -1010,6 +1010,19 @@ struct prediction {
     predicted_run in[predicted_formats];
 };
 
+// Whether this C library's printf writes a double's exact decimal value, as
+// the predicted lines hold it: 2^100 to its last digit. picolibc's writes 17
+// significant digits and then zeros, so that a line with a number of more
+// digits can only be compared with that printf's own line of the predicted
+// point, which a point of the same bits has by definition.
+inline bool printf_writes_exact_decimals()
+{
+    const volatile double big = 0x1p+100;
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(big));
+    return length > 0 && std::strcmp(text, "1267650600228229401496703205376") == 0;
+}
+
 // The precision long double arithmetic really rounds to here, measured,
 // which decides whether its format's predictions apply: 1 + 2^-p rounds to 1
 // (a tie, to even) first at that p. x87's precision control can make it 53
@@ -2205,6 +2218,7 @@ int main(int argc, char** argv)
                       "_printf_float)");
     }
 
+    const bool exact_printf = predictions::printf_writes_exact_decimals();
     unsigned long predicted = 0;
     unsigned long disagree = 0;
     for (const predictions::prediction& p : table) {
@@ -2222,7 +2236,7 @@ int main(int argc, char** argv)
             minimiser::coordinate_search(minimiser::objective, start, predictions::digester{&digest}, p.step_limit);
         const char status = got.status == minimiser::search_status::step_limit ? 'l' : 'c';
         const std::string line = line_of(got.point);
-        const std::string want_line = predicted_line(want.values);
+        const std::string want_line = exact_printf ? predicted_line(want.values) : line_of({want.x, want.y, want.z});
         const bool agrees = status == want.status && got.steps == want.steps && got.evaluations == want.evaluations &&
                             digest == want.digest && same_bits(got.point.x, want.x) && same_bits(got.point.y, want.y) &&
                             same_bits(got.point.z, want.z) && line == want_line;

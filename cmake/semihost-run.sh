@@ -16,6 +16,10 @@ shift 4
 semihosting=enable=on,target=native
 if [ "$libc" != picolibc ]; then
     set -- "$program" "$@"
+elif [ $# -eq 0 ]; then
+    # With no arg= at all, qemu hands the kernel's file name as the command
+    # line, which picolibc would take as an argument: an empty one is none.
+    set -- ""
 fi
 for argument in "$@"; do
     semihosting="$semihosting,arg=$(printf %s "$argument" | sed 's/,/,,/g')"

@@ -49,7 +49,9 @@ testing::AssertionResult as_predicted(const search_point& point, std::uint64_t s
                << want.steps << " steps, " << want.evaluations << " evaluations, digest " << std::hex << want.digest
                << std::dec << ", point " << bits(want_point);
     }
-    if (minimiser::report_line(point) != line_showing(want.values)) {
+    const std::string want_line =
+        predictions::printf_writes_exact_decimals() ? line_showing(want.values) : minimiser::report_line(want_point);
+    if (minimiser::report_line(point) != want_line) {
         return testing::AssertionFailure()
                << "printed '" << minimiser::report_line(point) << "', predicted '" << want.values << "'";
     }

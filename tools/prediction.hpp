@@ -9,6 +9,8 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace predictions {
 
@@ -75,6 +77,19 @@ struct prediction {
     bool replayed_everywhere; // the tests replay every format from it in every configuration
     predicted_run in[predicted_formats];
 };
+
+// Whether this C library's printf writes a double's exact decimal value, as
+// the predicted lines hold it: 2^100 to its last digit. picolibc's writes 17
+// significant digits and then zeros, so that a line with a number of more
+// digits can only be compared with that printf's own line of the predicted
+// point, which a point of the same bits has by definition.
+inline bool printf_writes_exact_decimals()
+{
+    const volatile double big = 0x1p+100;
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(big));
+    return length > 0 && std::strcmp(text, "1267650600228229401496703205376") == 0;
+}
 
 // The precision long double arithmetic really rounds to here, measured,
 // which decides whether its format's predictions apply: 1 + 2^-p rounds to 1
