@@ -46,9 +46,9 @@ awk -v header="$header" -v want="$line" '
         for (i = 3; i <= length(text); ++i) v = v * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
         return v
     }
-    function file_of(spec,    id, rest) {
-        id = spec; sub(/\).*/, ")", id)
-        rest = spec; sub(/^\([0-9]+\) ?/, "", rest)
+    function file_of(named,    id, rest) {
+        id = named; sub(/\).*/, ")", id)
+        rest = named; sub(/^\([0-9]+\) ?/, "", rest)
         if (rest != "") names[id] = rest
         return names[id]
     }
