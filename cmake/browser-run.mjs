@@ -1,5 +1,5 @@
-// The Node.js half of browser-run.sh: runs a WASI command module in a real
-// browser as a native program runs, with the same arguments, standard
+// The browser half of wasi-run.sh --browser: runs a WASI command module in a
+// real browser as a native program runs, with the same arguments, standard
 // streams and exit status.
 //
 //   node browser-run.mjs --closed=LIST BROWSER STATE_DIR WEB_DIR MODULE.wasm ARGS...
@@ -9,14 +9,13 @@
 // One browser serves a whole test run: the first runner to find none in
 // STATE_DIR starts a server that launches it on a page of its own, which
 // takes each runner's job in a worker of its own and runs the module there
-// (web/wasi-worker.js, served from the sources); the server and the browser leave once no job has
-// come for a while. Each runner serves its module, and makes every write and
+// (web/wasi-worker.js, served from the sources); the server and the browser
+// leave once no job has come for a while. Each runner serves its module, and makes every write and
 // read the module asks for on its own standard descriptors, answering with
 // the result, so a full device, a closed stream or a broken pipe fails as
 // it would natively. With --page, the runner has the server's browser open
-// the people's page (WEB_DIR, index.html) and prints what the page shows:
-// the text of its line's element and of its check's, read from the
-// rendered document.
+// the people's page (WEB_DIR, index.html) and prints what the page shows,
+// as JSON: the texts of its elements, read from the rendered document.
 
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
