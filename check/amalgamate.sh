@@ -16,7 +16,7 @@ parts=(
     include/find_minimum/report.hpp
     src/report_check.hpp
     src/report.cpp
-    tools/prediction.hpp
+    check/prediction.hpp
     check/check_main.cpp
 )
 write() {
@@ -40,7 +40,7 @@ HEADER
         sed -e '/^#pragma once$/d' \
             -e '/^#include <find_minimum\//d' \
             -e '/^#include "\(report_check\|prediction\)\.hpp"$/d' \
-            -e "/^#include \"predictions.inc\"\$/{r $root/tests/predictions.inc" -e 'd}' \
+            -e "/^#include \"predictions.inc\"\$/{r $root/check/predictions.inc" -e 'd}' \
             "$root/$part"
     done | awk '/^#include </ && seen[$0]++ { next } { print }'
 }

@@ -58,7 +58,7 @@ scratch=$(mktemp -d) || fail "cannot make a scratch folder"
 rm -rf "$scratch"
 
 echo "== the README's consumer, against the installed library"
-bash "$here/../tests/consumer_test.sh" installed "$readme" "${CXX:-c++}"
+bash "$here/../tests/project/consumer_test.sh" installed "$readme" "${CXX:-c++}"
 
 echo "== dpkg -r"
 dpkg -r "${names[@]}"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs tests/caller_program.cpp's program and checks its bytes: the caller's
+# Runs tests/fixtures/caller_program.cpp's program and checks its bytes: the caller's
 # own lines end as the system ends text lines (crlf on Windows, lf
 # elsewhere), the report line as EXPECTED_LINE has it.
 #

@@ -4,8 +4,8 @@
 #   generated_test.sh check SOURCE_DIR
 #       check/find_minimum_check.cpp is what check/amalgamate.sh writes
 #   generated_test.sh predictions SOURCE_DIR PREDICT
-#       tests/predictions.inc is what PREDICT (find_minimum_predict) writes
-#       from tests/prediction_starts.txt
+#       check/predictions.inc is what PREDICT (find_minimum_predict) writes
+#       from check/prediction_starts.txt
 set -u
 kind=$1
 source_dir=$2
@@ -18,9 +18,9 @@ case $kind in
         bash "$source_dir/check/amalgamate.sh" "$work/generated" || exit 1
         ;;
     predictions)
-        committed=$source_dir/tests/predictions.inc
-        how="PREDICT tests/prediction_starts.txt > tests/predictions.inc, with find_minimum_predict as PREDICT"
-        "$3" "$source_dir/tests/prediction_starts.txt" >"$work/generated" || exit 1
+        committed=$source_dir/check/predictions.inc
+        how="PREDICT check/prediction_starts.txt > check/predictions.inc, with find_minimum_predict as PREDICT"
+        "$3" "$source_dir/check/prediction_starts.txt" >"$work/generated" || exit 1
         ;;
     *) echo "generated_test: unknown kind '$kind'" >&2; exit 2 ;;
 esac

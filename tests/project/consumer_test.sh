@@ -12,7 +12,7 @@
 #                                                    and a parent that exports its own
 #                                                    library linking this one
 #
-# Beside the README's example, each way builds tests/caller_program.cpp: a
+# Beside the README's example, each way builds tests/fixtures/caller_program.cpp: a
 # caller with global functions named as the library's, which must change
 # nothing; and a shared library (a plugin) that links this one, loaded by a
 # program that prints the line through it. The prefix mode also checks that
@@ -51,7 +51,7 @@ done
 tail -n +2 "$work/expected" >"$work/expected_output"
 
 here=$(cd "$(dirname "$0")" && pwd)
-cp "$here/caller_program.cpp" "$work/src/caller.cpp"
+cp "$here/../fixtures/caller_program.cpp" "$work/src/caller.cpp"
 # A shared object that links the static library, as a plugin or a language
 # binding does: the archive must be position-independent for that.
 cat >"$work/src/plugin.cpp" <<'PLUGIN'
@@ -80,7 +80,7 @@ target_link_libraries(host PRIVATE plugin)
 CALLER
 {
     printf 'before\n'
-    cat "$here/expected_output"
+    cat "$here/../cli/expected_output"
     printf '%s\n' "-0.00023178 -0.00022528 -0.00015019 after 16710 evaluations" after
 } >"$work/caller_expected"
 
@@ -102,7 +102,7 @@ with_cmake() { # how binary_dir cmake_arguments...
     cmake --build "$dir" >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$how: build failed"; }
     check_output "$how" "$dir/consumer"
     check_output "$how" "$dir/caller" "$work/caller_expected"
-    check_output "$how" "$dir/host" "$here/expected_output"
+    check_output "$how" "$dir/host" "$here/../cli/expected_output"
 }
 
 with_pkg_config() { # how
@@ -139,7 +139,7 @@ with_pkg_config() { # how
         fail "$1: the pkg-config build of a shared library failed"
     "$cxx" "${cxxflags[@]}" -std=c++17 -O2 "$work/src/host.cpp" -o "$work/host-pc" "$work/libplugin-pc.so" -Wl,-rpath,"$work" ||
         fail "$1: the program that loads the shared library failed to build"
-    check_output "$1" "$work/host-pc" "$here/expected_output"
+    check_output "$1" "$work/host-pc" "$here/../cli/expected_output"
 }
 
 case $mode in

@@ -1,7 +1,7 @@
-# WebAssembly for WASI, as cmake/wasm32-wasi.cmake builds it, run in a real
+# WebAssembly for WASI, as cmake/toolchains/wasm32-wasi.cmake builds it, run in a real
 # browser instead of Node.js: one browser for a whole test run, each test's
 # module in a worker of its own, its standard streams the test's own
-# (cmake/browser-run.mjs). Included by a browser's toolchain file, which sets
+# (cmake/runners/browser-run.mjs). Included by a browser's toolchain file, which sets
 # wasi_browser (the runner's name for it) and wasi_browser_program (its
 # command, which is also its Debian package's name).
 include("${CMAKE_CURRENT_LIST_DIR}/wasm32-wasi.cmake")
@@ -10,10 +10,10 @@ find_program(wasi_browser_path "${wasi_browser_program}")
 if(NOT wasi_browser_path)
     message(FATAL_ERROR "${wasi_browser_program} not found: install the Debian package ${wasi_browser_program}")
 endif()
-if(NOT EXISTS "${CMAKE_CURRENT_LIST_DIR}/../web/node_modules/@bjorn3/browser_wasi_shim/dist/index.js")
+if(NOT EXISTS "${CMAKE_CURRENT_LIST_DIR}/../../web/node_modules/@bjorn3/browser_wasi_shim/dist/index.js")
     message(FATAL_ERROR "the WASI layer for browsers not found: install it with npm ci --prefix web")
 endif()
 # The runner's state (the server's port) and the page it serves are the
 # build tree's.
-set(CMAKE_CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_LIST_DIR}/wasi-run.sh;--browser;${wasi_browser}"
+set(CMAKE_CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_LIST_DIR}/../runners/wasi-run.sh;--browser;${wasi_browser}"
                                   "${CMAKE_BINARY_DIR}/browser-${wasi_browser}" "${CMAKE_BINARY_DIR}/page")

@@ -47,4 +47,4 @@ if(NOT wasi_node)
     message(FATAL_ERROR "node not found: install the Debian package nodejs")
 endif()
 # Node.js's WASI, behind a shell that keeps a closed standard stream closed.
-set(CMAKE_CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_LIST_DIR}/wasi-run.sh")
+set(CMAKE_CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_LIST_DIR}/../runners/wasi-run.sh")

@@ -7,7 +7,7 @@
 #
 #   page_test.sh EXPECTED_OUTPUT RUNNER...
 #
-# RUNNER is the configuration's browser runner (cmake/wasi-run.sh --browser
+# RUNNER is the configuration's browser runner (cmake/runners/wasi-run.sh --browser
 # ...), which with --page prints the texts of the page's elements as JSON.
 set -u
 
