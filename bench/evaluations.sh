@@ -24,7 +24,7 @@ esac
 (($# == 1)) || { usage >&2; exit 2; }
 program=$1
 [[ -x $program ]] || { echo "evaluations.sh: $program is not a program" >&2; exit 2; }
-header=$(cd "$(dirname "$0")/.." && pwd)/include/find_minimum/objective.hpp
+header=$(cd "$(dirname "$0")/.." && pwd)/include/find_minimum/detail/objective_in.hpp
 line=$(grep -n 'return sum - xy;' "$header" | cut -d: -f1)
 [[ -n $line ]] || { echo "evaluations.sh: no 'return sum - xy;' in $header" >&2; exit 2; }
 for tool in valgrind objdump; do
@@ -36,7 +36,7 @@ trap 'rm -rf "$work"' EXIT
 env -i PATH=/usr/bin:/bin valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file="$work/out" \
     "$program" >/dev/null 2>"$work/log" || { cat "$work/log" >&2; exit 1; }
 
-# The addresses whose source is that line of objective.hpp, with their
+# The addresses whose source is that line of detail/objective_in.hpp, with their
 # counts. Callgrind's file names are compressed to "(n) name" the first time
 # and "(n)" after; fi= and fe= name the file of inlined code; a cost line is
 # "address line count", each position absolute or "+n", "-n" or "*".

@@ -11,7 +11,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 parts=(
     include/find_minimum/detail/requirements.hpp
+    include/find_minimum/search_result.hpp
+    include/find_minimum/detail/search.hpp
     include/find_minimum/coordinate_search.hpp
+    include/find_minimum/detail/objective_in.hpp
     include/find_minimum/objective.hpp
     include/find_minimum/report.hpp
     src/report_check.hpp

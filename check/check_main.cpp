@@ -118,7 +118,7 @@ std::string line_of(const minimiser::search_point& p)
 
 std::string predicted_line(const char* values)
 {
-    return std::string(" The minimum is ( x , y , z ) =  ( ") + values + " )\n\r";
+    return std::string(minimiser::detail::report_opening) + values + minimiser::detail::report_closing;
 }
 
 // The line without its line feed and carriage return, for one line of text.

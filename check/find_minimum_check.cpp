@@ -42,34 +42,32 @@
 #define FIND_MINIMUM_REQUIREMENTS_MET 1
 #endif
 
-// ---- include/find_minimum/coordinate_search.hpp
+// Every name of the library is in namespace minimiser, and in an inline
+// namespace named for the major version within it. The search is a template
+// instantiated in callers' code, so two libraries built against different
+// major versions could otherwise meet in one program and silently share one
+// of their definitions; with the version in every mangled name, a caller
+// built against one and linked with the other fails to link instead.
+#define FIND_MINIMUM_BEGIN_NAMESPACE                                                                                   \
+    namespace minimiser {                                                                                              \
+    inline namespace v4 {
+#define FIND_MINIMUM_END_NAMESPACE                                                                                     \
+    }                                                                                                                  \
+    }
+
+// ---- include/find_minimum/search_result.hpp
 
 
-// Cyclic coordinate search with a fixed step.
-//
-// Each sweep runs a line search along z, then y, then x, each seeing the
-// coordinates the earlier ones have just moved. A line search probes one step
-// either side of the current value to choose a direction (a tie picks -1),
-// then walks in that direction for as long as a step strictly lowers the
-// objective. The step is 0.001 * g, with g = (3 - sqrt(5)) / 2 the golden
-// fraction; there are always exactly 1000 sweeps, with no convergence test,
-// so the cost does not depend on when the point stops moving.
-//
-// Coordinates are doubles; objective values stay in the callable's own
-// (extended) precision and are compared at it. The step and the points it
-// reaches are formed in long double (or a type the caller names) and
-// rounded to double.
+// What the coordinate search works with and returns: its fixed parameters,
+// a point, how a search ended, its result, and the events an observer is
+// told. The search itself is <find_minimum/coordinate_search.hpp>.
 
 #if FIND_MINIMUM_REQUIREMENTS_MET
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
-#include <utility>
 
-namespace minimiser {
+FIND_MINIMUM_BEGIN_NAMESPACE
 
 // Fixed parameters: `sweeps` sweeps with the step step_base * g.
 inline constexpr double step_base = 0.001;
@@ -166,10 +164,14 @@ struct search_result {
     std::uint64_t steps;       // steps taken, in either direction
     search_status status;
     // Whether one step either way changes each coordinate of `point`. Where
-    // it does not (from about 3.4e12 out, a step is below half a unit in the
-    // last place of the coordinate), no objective could have moved that
-    // coordinate, so a complete search that stayed there has not converged
-    // along it: it could not move.
+    // it does not, no objective could have moved that coordinate, so a
+    // complete search that stayed there has not converged along it: it could
+    // not move. That happens from |v| = 2^42 (about 4.398e12) out: there a
+    // double's unit in the last place is 2^(42-52) = 2^-10, and the step,
+    // 0.001 * g = 3.8197e-4, is less than half of it (2^-11 = 4.8828e-4), so
+    // v + step rounds back to v on the far side. Just below 2^42 the unit is
+    // 2^-11, half of it 2.4414e-4 is less than the step, and both steps move
+    // the coordinate.
     axis_flags step_resolves;
 };
 
@@ -177,12 +179,27 @@ struct search_result {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wfloat-equal"
 #endif
-// Every member equal, the point and the value as their types compare.
+namespace detail {
+// Equal as the type compares, or both not a number: two results of the same
+// run are the same outcome, NaN coordinates and value included (the start
+// that was not finite, the value never computed).
+template <class T>
+bool same_or_both_nan(const T& a, const T& b)
+{
+    return a == b || (a != a && b != b);
+}
+} // namespace detail
+
+// Every member equal, the point's coordinates and the value as their types
+// compare, except that NaN equals NaN: a result equals itself.
 template <class Value>
 bool operator==(const search_result<Value>& a, const search_result<Value>& b)
 {
-    return a.point == b.point && a.value == b.value && a.evaluations == b.evaluations && a.steps == b.steps &&
-           a.status == b.status && a.step_resolves == b.step_resolves;
+    using detail::same_or_both_nan;
+    return same_or_both_nan(a.point.x, b.point.x) && same_or_both_nan(a.point.y, b.point.y) &&
+           same_or_both_nan(a.point.z, b.point.z) && same_or_both_nan(a.value, b.value) &&
+           a.evaluations == b.evaluations && a.steps == b.steps && a.status == b.status &&
+           a.step_resolves == b.step_resolves;
 }
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
@@ -240,6 +257,26 @@ inline bool operator!=(const line_search_event& a, const line_search_event& b)
 // The observer a plain run has: it observes nothing, so the run costs what
 // it would without the hook.
 struct no_observer {};
+
+FIND_MINIMUM_END_NAMESPACE
+
+#endif
+
+// ---- include/find_minimum/detail/search.hpp
+
+
+// The coordinate search's loop nest, for <find_minimum/coordinate_search.hpp>
+// and <find_minimum/replay.hpp>: nothing here is for a caller to name.
+
+#if FIND_MINIMUM_REQUIREMENTS_MET
+
+
+#include <cfloat>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+FIND_MINIMUM_BEGIN_NAMESPACE
 
 namespace detail {
 
@@ -555,6 +592,36 @@ inline constexpr bool is_step_limit = std::is_integral_v<std::remove_cv_t<std::r
 
 } // namespace detail
 
+#undef FIND_MINIMUM_INLINE
+
+FIND_MINIMUM_END_NAMESPACE
+
+#endif
+
+// ---- include/find_minimum/coordinate_search.hpp
+
+
+// Cyclic coordinate search with a fixed step.
+//
+// Each sweep runs a line search along z, then y, then x, each seeing the
+// coordinates the earlier ones have just moved. A line search probes one step
+// either side of the current value to choose a direction (a tie picks -1),
+// then walks in that direction for as long as a step strictly lowers the
+// objective. The step is 0.001 * g, with g = (3 - sqrt(5)) / 2 the golden
+// fraction; there are always exactly 1000 sweeps, with no convergence test,
+// so the cost does not depend on when the point stops moving.
+//
+// Coordinates are doubles; objective values stay in the callable's own
+// (extended) precision and are compared at it. The step and the points it
+// reaches are formed in long double (or a type the caller names) and
+// rounded to double.
+
+#if FIND_MINIMUM_REQUIREMENTS_MET
+
+
+
+FIND_MINIMUM_BEGIN_NAMESPACE
+
 // Runs the search from `start` and returns where it ends, the objective's
 // value there, the evaluations and steps, and how it ended. `f(x, y, z)`
 // must return the objective's value, as long double or any type ordered by >
@@ -590,36 +657,24 @@ search_result<detail::value_of<F>> coordinate_search(F f, search_point start, Ob
     return detail::run<long double>(f, start, observe, step_limit);
 }
 
-// The same search with its coordinates' arithmetic (the step 0.001 * g and
-// the points it reaches, before each is rounded to double) in Extended
-// instead of long double: for tools that replay how another format runs
-// it. Extended converts from double, has +, - and *, and a to_double that
-// argument-dependent lookup finds.
-template <class Extended, class F, class Observer = no_observer>
-search_result<detail::value_of<F>> coordinate_search_in(F f, search_point start, Observer observe = {},
-                                                        std::uint64_t step_limit = no_step_limit)
-{
-    return detail::run<Extended>(f, start, observe, step_limit);
-}
-
-#undef FIND_MINIMUM_INLINE
-
-} // namespace minimiser
+FIND_MINIMUM_END_NAMESPACE
 
 #endif
 
-// ---- include/find_minimum/objective.hpp
+// ---- include/find_minimum/detail/objective_in.hpp
 
+
+// The objective's sequence of operations, for <find_minimum/objective.hpp>,
+// which computes it in long double, and <find_minimum/replay.hpp>, which
+// offers it in any arithmetic.
 
 #if FIND_MINIMUM_REQUIREMENTS_MET
 
+FIND_MINIMUM_BEGIN_NAMESPACE
+namespace detail {
 
-namespace minimiser {
-
-// The function being minimised, f(x, y, z) = x^2 + y^2 + 2z^2 - xy, a
-// positive-definite quadratic form whose only minimum is the origin, with
-// every operation in Real: the one place its sequence of operations is
-// written. Real is constructible from double and has +, - and *; each
+// f(x, y, z) = x^2 + y^2 + 2z^2 - xy with every operation in Real: the one
+// place its sequence of operations is written. Real is constructible from double and has +, - and *; each
 // operation's result is whatever Real's operation rounds it to.
 //
 // One operation per statement, in this order: the roundings of this
@@ -638,6 +693,20 @@ Real objective_in(const Real& x, const Real& y, const Real& z)
     return sum - xy;
 }
 
+} // namespace detail
+FIND_MINIMUM_END_NAMESPACE
+
+#endif
+
+// ---- include/find_minimum/objective.hpp
+
+
+#if FIND_MINIMUM_REQUIREMENTS_MET
+
+
+
+FIND_MINIMUM_BEGIN_NAMESPACE
+
 #if LDBL_MANT_DIG == 106
 // IBM double-double has no hardware addition: each + is a call of libgcc's
 // __gcc_qadd, whose result depends on which operand comes first, and a
@@ -654,10 +723,10 @@ Real objective_in(const Real& x, const Real& y, const Real& z)
 #define FIND_MINIMUM_ONE_COPY
 #endif
 
-// The objective as the program computes it: the arguments widened to long
-// double, every operation rounded to long double, and the result kept in
-// it. Callers compare its values at this precision, never rounded to
-// double.
+// The function being minimised, f(x, y, z) = x^2 + y^2 + 2z^2 - xy, a
+// positive-definite quadratic form whose only minimum is the origin, as the
+// program computes it: the arguments widened to long double, every operation rounded to long double, and the result
+// kept in it. Callers compare its values at this precision, never rounded to double.
 //
 // Defined here, inline, so that every build inlines it into the search's
 // walk: the run's cost must not depend on link-time optimisation reaching
@@ -665,13 +734,13 @@ Real objective_in(const Real& x, const Real& y, const Real& z)
 // one out-of-line copy instead; see above.)
 FIND_MINIMUM_ONE_COPY inline long double objective(double x, double y, double z)
 {
-    return objective_in<long double>(static_cast<long double>(x), static_cast<long double>(y),
-                                     static_cast<long double>(z));
+    return detail::objective_in<long double>(static_cast<long double>(x), static_cast<long double>(y),
+                                             static_cast<long double>(z));
 }
 
 #undef FIND_MINIMUM_ONE_COPY
 
-} // namespace minimiser
+FIND_MINIMUM_END_NAMESPACE
 
 #endif
 
@@ -681,29 +750,45 @@ FIND_MINIMUM_ONE_COPY inline long double objective(double x, double y, double z)
 #if FIND_MINIMUM_REQUIREMENTS_MET
 
 
-#include <cstddef>
 #include <string>
 
-namespace minimiser {
+FIND_MINIMUM_BEGIN_NAMESPACE
 
 // Each coordinate is shown with this many decimals, rounded to nearest from
 // the double's exact value; the line's text changes where a coordinate
 // crosses an odd multiple of half a unit in the last decimal, or zero.
 inline constexpr int report_decimals = 8;
 
-// Writes the program's one line of output for the point (x, y, z) to
-// standard output. The line ends in a line feed followed by a carriage
-// return, in that order, on every system: on Windows it is written in binary
-// mode, and standard output's mode is then restored, so the caller's own text
-// around it keeps the system's line endings.
+// What became of the line, each outcome a different fault for the caller to
+// name.
+enum class report_status {
+    // Handed to standard output whole. Whether it reaches its file shows when
+    // standard output is flushed and closed, which is the caller's to check.
+    written,
+    // The start had a coordinate that is not finite: there was no search to
+    // report, and nothing was written (find_minimum only).
+    start_not_finite,
+    // The C library's printf cannot format the line (one built without
+    // floating-point support): nothing was written.
+    cannot_format,
+    // Standard output refused the line; errno says why. Part of it may have
+    // been written.
+    write_failed,
+};
+
+// Writes the program's one line of output for `p` to standard output. The
+// line ends in a line feed followed by a carriage return, in that order, on
+// every system: on Windows it is written in binary mode, and standard
+// output's mode is then restored, so the caller's own text around it keeps
+// the system's line endings.
 //
-// Returns false, having written nothing, when the C library cannot format
-// the line: the text is formatted first and read back, and each number must
-// say its coordinate to within half a unit of its last decimal. A printf
-// built without floating-point support (newlib-nano without -u
-// _printf_float, picolibc's integer-only one) would otherwise print a line
-// with no numbers in it, and the run would look like a success.
-bool print_report(double x, double y, double z);
+// The text is formatted first and read back, and each number must say its
+// coordinate to within half a unit of its last decimal; where it does not,
+// nothing is written and the result is cannot_format. A printf built
+// without floating-point support (newlib-nano without -u _printf_float,
+// picolibc's integer-only one) would otherwise print a line with no numbers
+// in it, and the run would look like a success.
+report_status print_report(const search_point& p);
 
 // The text print_report writes for `p`, byte for byte, or an empty string
 // where the C library cannot format it. Formatted by this C library's
@@ -712,7 +797,7 @@ bool print_report(double x, double y, double z);
 // conversion.
 std::string report_line(const search_point& p);
 
-} // namespace minimiser
+FIND_MINIMUM_END_NAMESPACE
 
 #endif
 
@@ -724,7 +809,22 @@ std::string report_line(const search_point& p);
 // library that cannot format the line.
 
 
-namespace minimiser::detail {
+#include <cstddef>
+#include <cstdio>
+
+FIND_MINIMUM_BEGIN_NAMESPACE
+namespace detail {
+
+// The line's fixed words, each written once: report.cpp builds its format
+// from these macros, and its read-back, the tools and the one-file check take
+// them from the arrays. The line ends "\n\r": that is its established form
+// and is kept byte for byte.
+#define FIND_MINIMUM_REPORT_OPENING " The minimum is ( x , y , z ) =  ( "
+#define FIND_MINIMUM_REPORT_SEPARATOR " , "
+#define FIND_MINIMUM_REPORT_CLOSING " )\n\r"
+inline constexpr char report_opening[] = FIND_MINIMUM_REPORT_OPENING;
+inline constexpr char report_separator[] = FIND_MINIMUM_REPORT_SEPARATOR;
+inline constexpr char report_closing[] = FIND_MINIMUM_REPORT_CLOSING;
 
 // The longest line: three coordinates of 309 integer digits, a sign, a
 // point and the decimals, and the words around them.
@@ -744,15 +844,15 @@ bool report_says(const char* text, std::size_t length, double x, double y, doubl
 using report_formatter = int (*)(char* buffer, std::size_t size, double x, double y, double z);
 std::size_t checked_report(report_formatter format, char* buffer, double x, double y, double z);
 
-// print_report with the formatting step given.
-bool print_report_formatted_by(report_formatter format, double x, double y, double z);
+// print_report with the stream and the formatting step given.
+report_status write_report(std::FILE* out, report_formatter format, const search_point& p);
 
-} // namespace minimiser::detail
+} // namespace detail
+FIND_MINIMUM_END_NAMESPACE
 
 // ---- src/report.cpp
 
 
-#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
@@ -760,21 +860,17 @@ bool print_report_formatted_by(report_formatter format, double x, double y, doub
 #include <io.h>
 #endif
 
-namespace minimiser {
+FIND_MINIMUM_BEGIN_NAMESPACE
 
 namespace {
 
-// The line's fixed words, each written once: the format below is built from
-// them, and the check reads them back. The line ends "\n\r": that is its
-// established form and is kept byte for byte. Macros, so that the format
-// stays a literal the compiler checks against its arguments.
-#define FIND_MINIMUM_OPENING " The minimum is ( x , y , z ) =  ( "
-#define FIND_MINIMUM_SEPARATOR " , "
-#define FIND_MINIMUM_CLOSING " )\n\r"
+// Each number's conversion: a macro, so that the format built from the words
+// (report_check.hpp) stays a literal the compiler checks against its
+// arguments.
 #define FIND_MINIMUM_NUMBER "%-3.*f"
 
-constexpr const char* report_words[] = {FIND_MINIMUM_OPENING, FIND_MINIMUM_SEPARATOR, FIND_MINIMUM_SEPARATOR,
-                                        FIND_MINIMUM_CLOSING};
+constexpr const char* report_words[] = {detail::report_opening, detail::report_separator, detail::report_separator,
+                                        detail::report_closing};
 
 bool starts_with(const char*& at, const char* end, const char* words)
 {
@@ -859,15 +955,13 @@ namespace detail {
 int format_report(char* buffer, std::size_t size, double x, double y, double z)
 {
     constexpr int d = report_decimals;
-    return std::snprintf(buffer, size,
-                         FIND_MINIMUM_OPENING FIND_MINIMUM_NUMBER FIND_MINIMUM_SEPARATOR FIND_MINIMUM_NUMBER
-                             FIND_MINIMUM_SEPARATOR FIND_MINIMUM_NUMBER FIND_MINIMUM_CLOSING,
-                         d, x, d, y, d, z);
+    return std::snprintf(
+        buffer, size,
+        FIND_MINIMUM_REPORT_OPENING FIND_MINIMUM_NUMBER FIND_MINIMUM_REPORT_SEPARATOR FIND_MINIMUM_NUMBER
+            FIND_MINIMUM_REPORT_SEPARATOR FIND_MINIMUM_NUMBER FIND_MINIMUM_REPORT_CLOSING,
+        d, x, d, y, d, z);
 }
 
-#undef FIND_MINIMUM_OPENING
-#undef FIND_MINIMUM_SEPARATOR
-#undef FIND_MINIMUM_CLOSING
 #undef FIND_MINIMUM_NUMBER
 
 bool report_says(const char* text, std::size_t length, double x, double y, double z)
@@ -893,12 +987,12 @@ std::size_t checked_report(report_formatter format, char* buffer, double x, doub
     return static_cast<std::size_t>(length);
 }
 
-bool print_report_formatted_by(report_formatter format, double x, double y, double z)
+report_status write_report(std::FILE* out, report_formatter format, const search_point& p)
 {
     char line[report_capacity];
-    const std::size_t length = checked_report(format, line, x, y, z);
+    const std::size_t length = checked_report(format, line, p.x, p.y, p.z);
     if (length == 0) {
-        return false;
+        return report_status::cannot_format;
     }
     // On Windows standard output starts in text mode, in which the C runtime
     // writes every line feed as a carriage return and a line feed: the line
@@ -909,30 +1003,33 @@ bool print_report_formatted_by(report_formatter format, double x, double y, doub
     // The runtime translates line feeds as it writes, not as it buffers: what
     // the caller printed before goes out now, in the mode it was printed in,
     // and the line goes out before the mode is put back.
-    static_cast<void>(std::fflush(stdout));
-    const int descriptor = _fileno(stdout);
+    static_cast<void>(std::fflush(out));
+    const int descriptor = _fileno(out);
     const int previous = _setmode(descriptor, _O_BINARY);
 #endif
-    static_cast<void>(std::fwrite(line, 1, length, stdout));
+    // A stream that writes as it goes (unbuffered, or a buffer already
+    // full) says here that the line was refused; a buffered one says so
+    // only when it is flushed, which is the caller's to check.
+    bool written = std::fwrite(line, 1, length, out) == length;
 #ifdef _WIN32
     // A caller that chose binary mode (the program does) keeps its buffering:
     // nothing is flushed early for it.
     if (previous != -1 && previous != _O_BINARY) {
-        static_cast<void>(std::fflush(stdout));
+        written = std::fflush(out) == 0 && written;
         static_cast<void>(_setmode(descriptor, previous));
     }
 #endif
-    return true;
+    return written ? report_status::written : report_status::write_failed;
 }
 
 } // namespace detail
 
-bool print_report(double x, double y, double z)
+report_status print_report(const search_point& p)
 {
-    return detail::print_report_formatted_by(detail::format_report, x, y, z);
+    return detail::write_report(stdout, detail::format_report, p);
 }
 
-} // namespace minimiser
+FIND_MINIMUM_END_NAMESPACE
 
 // ---- check/prediction.hpp
 
@@ -2131,7 +2228,7 @@ std::string line_of(const minimiser::search_point& p)
 
 std::string predicted_line(const char* values)
 {
-    return std::string(" The minimum is ( x , y , z ) =  ( ") + values + " )\n\r";
+    return std::string(minimiser::detail::report_opening) + values + minimiser::detail::report_closing;
 }
 
 // The line without its line feed and carriage return, for one line of text.

@@ -47,13 +47,6 @@ const char* reason(int error)
     return "unknown error";
 }
 
-int write_failed(const char* program, int error)
-{
-    char what[320];
-    static_cast<void>(std::snprintf(what, sizeof what, "write error: %s", reason(error)));
-    return diagnose(program, what);
-}
-
 void clear_errors()
 {
     errno = 0;
@@ -76,6 +69,13 @@ int diagnose(const char* program, const char* what)
     return 1;
 }
 
+int write_error(const char* program, int error)
+{
+    char what[320];
+    static_cast<void>(std::snprintf(what, sizeof what, "write error: %s", reason(error)));
+    return diagnose(program, what);
+}
+
 int close_stdout(const char* program)
 {
     // A buffered write fails only when it is flushed, and a sticky error from
@@ -83,11 +83,11 @@ int close_stdout(const char* program)
     // line lost on a full disk or a closed descriptor would exit as success.
     clear_errors();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        return write_failed(program, errno);
+        return write_error(program, errno);
     }
     // Some devices report a deferred write error only on close.
     if (std::fclose(stdout) != 0) {
-        return write_failed(program, errno);
+        return write_error(program, errno);
     }
     return 0;
 }

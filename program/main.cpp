@@ -1,6 +1,7 @@
 #include "close_stdout.hpp"
 #include <find_minimum/find_minimum.hpp>
 
+#include <cerrno>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -22,12 +23,22 @@ int main()
     // at close_stdout.
     static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
 #endif
+    const char* const program = "find_minimum";
     const minimiser::search_point start = minimiser::built_in_start;
-    if (!minimiser::find_minimum(start.x, start.y, start.z)) {
+    errno = 0;
+    switch (minimiser::find_minimum(start.x, start.y, start.z)) {
+    case minimiser::report_status::written:
+        return minimiser::close_stdout(program);
+    case minimiser::report_status::write_failed:
+        // A stream that wrote as the line was formatted refused it then; its
+        // reason is errno's now, and gone by the time standard output closes.
+        return minimiser::write_error(program, errno);
+    case minimiser::report_status::cannot_format:
         // Nothing was written: a line without its numbers is no result.
-        return minimiser::diagnose("find_minimum",
-                                   "the C library's printf cannot format floating-point numbers, so the line was not "
-                                   "written (with newlib-nano, link with -u _printf_float)");
+        return minimiser::diagnose(program, "the C library's printf cannot format floating-point numbers, so the line "
+                                            "was not written (with newlib-nano, link with -u _printf_float)");
+    case minimiser::report_status::start_not_finite:
+        return minimiser::diagnose(program, "the start point is not finite, so there is no search to report");
     }
-    return minimiser::close_stdout();
+    return minimiser::diagnose(program, "the library said nothing of the line");
 }

@@ -12,21 +12,25 @@ const auto f = [](double x, double y, double z) { return minimiser::objective(x,
 
 } // namespace
 
-minimiser::search_result<long double> minimiser::minimise(search_point start)
+FIND_MINIMUM_BEGIN_NAMESPACE
+
+search_result<long double> minimise(search_point start)
 {
     return coordinate_search(f, start);
 }
 
-minimiser::search_result<long double> minimiser::minimise(search_point start, std::uint64_t step_limit)
+search_result<long double> minimise(search_point start, std::uint64_t step_limit)
 {
     return coordinate_search(f, start, step_limit);
 }
 
-bool minimiser::find_minimum(double x, double y, double z)
+report_status find_minimum(double x, double y, double z)
 {
     const search_result<long double> run = minimise({x, y, z});
     if (run.status == search_status::start_not_finite) {
-        return false;
+        return report_status::start_not_finite;
     }
-    return print_report(run.point.x, run.point.y, run.point.z);
+    return print_report(run.point);
 }
+
+FIND_MINIMUM_END_NAMESPACE

@@ -11,21 +11,17 @@
 #include <io.h>
 #endif
 
-namespace minimiser {
+FIND_MINIMUM_BEGIN_NAMESPACE
 
 namespace {
 
-// The line's fixed words, each written once: the format below is built from
-// them, and the check reads them back. The line ends "\n\r": that is its
-// established form and is kept byte for byte. Macros, so that the format
-// stays a literal the compiler checks against its arguments.
-#define FIND_MINIMUM_OPENING " The minimum is ( x , y , z ) =  ( "
-#define FIND_MINIMUM_SEPARATOR " , "
-#define FIND_MINIMUM_CLOSING " )\n\r"
+// Each number's conversion: a macro, so that the format built from the words
+// (report_check.hpp) stays a literal the compiler checks against its
+// arguments.
 #define FIND_MINIMUM_NUMBER "%-3.*f"
 
-constexpr const char* report_words[] = {FIND_MINIMUM_OPENING, FIND_MINIMUM_SEPARATOR, FIND_MINIMUM_SEPARATOR,
-                                        FIND_MINIMUM_CLOSING};
+constexpr const char* report_words[] = {detail::report_opening, detail::report_separator, detail::report_separator,
+                                        detail::report_closing};
 
 bool starts_with(const char*& at, const char* end, const char* words)
 {
@@ -110,15 +106,13 @@ namespace detail {
 int format_report(char* buffer, std::size_t size, double x, double y, double z)
 {
     constexpr int d = report_decimals;
-    return std::snprintf(buffer, size,
-                         FIND_MINIMUM_OPENING FIND_MINIMUM_NUMBER FIND_MINIMUM_SEPARATOR FIND_MINIMUM_NUMBER
-                             FIND_MINIMUM_SEPARATOR FIND_MINIMUM_NUMBER FIND_MINIMUM_CLOSING,
-                         d, x, d, y, d, z);
+    return std::snprintf(
+        buffer, size,
+        FIND_MINIMUM_REPORT_OPENING FIND_MINIMUM_NUMBER FIND_MINIMUM_REPORT_SEPARATOR FIND_MINIMUM_NUMBER
+            FIND_MINIMUM_REPORT_SEPARATOR FIND_MINIMUM_NUMBER FIND_MINIMUM_REPORT_CLOSING,
+        d, x, d, y, d, z);
 }
 
-#undef FIND_MINIMUM_OPENING
-#undef FIND_MINIMUM_SEPARATOR
-#undef FIND_MINIMUM_CLOSING
 #undef FIND_MINIMUM_NUMBER
 
 bool report_says(const char* text, std::size_t length, double x, double y, double z)
@@ -144,12 +138,12 @@ std::size_t checked_report(report_formatter format, char* buffer, double x, doub
     return static_cast<std::size_t>(length);
 }
 
-bool print_report_formatted_by(report_formatter format, double x, double y, double z)
+report_status write_report(std::FILE* out, report_formatter format, const search_point& p)
 {
     char line[report_capacity];
-    const std::size_t length = checked_report(format, line, x, y, z);
+    const std::size_t length = checked_report(format, line, p.x, p.y, p.z);
     if (length == 0) {
-        return false;
+        return report_status::cannot_format;
     }
     // On Windows standard output starts in text mode, in which the C runtime
     // writes every line feed as a carriage return and a line feed: the line
@@ -160,27 +154,30 @@ bool print_report_formatted_by(report_formatter format, double x, double y, doub
     // The runtime translates line feeds as it writes, not as it buffers: what
     // the caller printed before goes out now, in the mode it was printed in,
     // and the line goes out before the mode is put back.
-    static_cast<void>(std::fflush(stdout));
-    const int descriptor = _fileno(stdout);
+    static_cast<void>(std::fflush(out));
+    const int descriptor = _fileno(out);
     const int previous = _setmode(descriptor, _O_BINARY);
 #endif
-    static_cast<void>(std::fwrite(line, 1, length, stdout));
+    // A stream that writes as it goes (unbuffered, or a buffer already
+    // full) says here that the line was refused; a buffered one says so
+    // only when it is flushed, which is the caller's to check.
+    bool written = std::fwrite(line, 1, length, out) == length;
 #ifdef _WIN32
     // A caller that chose binary mode (the program does) keeps its buffering:
     // nothing is flushed early for it.
     if (previous != -1 && previous != _O_BINARY) {
-        static_cast<void>(std::fflush(stdout));
+        written = std::fflush(out) == 0 && written;
         static_cast<void>(_setmode(descriptor, previous));
     }
 #endif
-    return true;
+    return written ? report_status::written : report_status::write_failed;
 }
 
 } // namespace detail
 
-bool print_report(double x, double y, double z)
+report_status print_report(const search_point& p)
 {
-    return detail::print_report_formatted_by(detail::format_report, x, y, z);
+    return detail::write_report(stdout, detail::format_report, p);
 }
 
-} // namespace minimiser
+FIND_MINIMUM_END_NAMESPACE

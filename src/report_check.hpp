@@ -4,9 +4,24 @@
 // for the library's own sources and its tests, which stand in for a C
 // library that cannot format the line.
 
-#include <cstddef>
+#include <find_minimum/report.hpp>
 
-namespace minimiser::detail {
+#include <cstddef>
+#include <cstdio>
+
+FIND_MINIMUM_BEGIN_NAMESPACE
+namespace detail {
+
+// The line's fixed words, each written once: report.cpp builds its format
+// from these macros, and its read-back, the tools and the one-file check take
+// them from the arrays. The line ends "\n\r": that is its established form
+// and is kept byte for byte.
+#define FIND_MINIMUM_REPORT_OPENING " The minimum is ( x , y , z ) =  ( "
+#define FIND_MINIMUM_REPORT_SEPARATOR " , "
+#define FIND_MINIMUM_REPORT_CLOSING " )\n\r"
+inline constexpr char report_opening[] = FIND_MINIMUM_REPORT_OPENING;
+inline constexpr char report_separator[] = FIND_MINIMUM_REPORT_SEPARATOR;
+inline constexpr char report_closing[] = FIND_MINIMUM_REPORT_CLOSING;
 
 // The longest line: three coordinates of 309 integer digits, a sign, a
 // point and the decimals, and the words around them.
@@ -26,7 +41,8 @@ bool report_says(const char* text, std::size_t length, double x, double y, doubl
 using report_formatter = int (*)(char* buffer, std::size_t size, double x, double y, double z);
 std::size_t checked_report(report_formatter format, char* buffer, double x, double y, double z);
 
-// print_report with the formatting step given.
-bool print_report_formatted_by(report_formatter format, double x, double y, double z);
+// print_report with the stream and the formatting step given.
+report_status write_report(std::FILE* out, report_formatter format, const search_point& p);
 
-} // namespace minimiser::detail
+} // namespace detail
+FIND_MINIMUM_END_NAMESPACE

@@ -3,9 +3,13 @@
 #include "report_check.hpp"
 #include <find_minimum/report.hpp>
 
-std::string minimiser::report_line(const search_point& p)
+FIND_MINIMUM_BEGIN_NAMESPACE
+
+std::string report_line(const search_point& p)
 {
     char line[detail::report_capacity];
     const std::size_t length = detail::checked_report(detail::format_report, line, p.x, p.y, p.z);
     return {line, length};
 }
+
+FIND_MINIMUM_END_NAMESPACE

@@ -4,6 +4,7 @@
 #include "replay.hpp"
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
+#include <find_minimum/replay.hpp>
 #include <find_minimum/report.hpp>
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "close_stdout.hpp"
 #include "prediction.hpp"
 #include "replay.hpp"
+#include "report_check.hpp"
 #include <find_minimum/report.hpp>
 
 #include <cerrno>
@@ -33,8 +34,8 @@ constexpr const char* program = "find_minimum_predict";
 // The numbers of a report line: what lies between its words.
 std::string values_of(const std::string& line)
 {
-    const std::string opening = " The minimum is ( x , y , z ) =  ( ";
-    const std::string closing = " )\n\r";
+    const std::string opening = minimiser::detail::report_opening;
+    const std::string closing = minimiser::detail::report_closing;
     if (line.size() < opening.size() + closing.size() || line.compare(0, opening.size(), opening) != 0) {
         return "";
     }

@@ -2,6 +2,7 @@
 
 #include "exact.hpp"
 #include <find_minimum/objective.hpp>
+#include <find_minimum/replay.hpp>
 
 #include <array>
 #include <cfloat>

@@ -3,11 +3,12 @@
 #include <find_minimum/detail/requirements.hpp>
 #if FIND_MINIMUM_REQUIREMENTS_MET
 
-#include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/report.hpp>
+#include <find_minimum/search_result.hpp>
 
 #include <cstdint>
 
-namespace minimiser {
+FIND_MINIMUM_BEGIN_NAMESPACE
 
 // Where the program's run starts.
 inline constexpr search_point built_in_start{-0.2, 0.3, 0.2};
@@ -24,13 +25,13 @@ search_result<long double> minimise(search_point start, std::uint64_t step_limit
 
 // Minimises the objective by the fixed-step coordinate search from
 // (x, y, z) and prints the point reached as one report line on standard
-// output, as the program does. Returns false, having printed nothing, when
-// a coordinate of the start is not finite (there is no search to report)
-// or the C library cannot format the line (see print_report). Whether the
-// line was delivered is for the caller to check when it closes standard
-// output.
-bool find_minimum(double x, double y, double z);
+// output, as the program does, saying what became of the line (see
+// report_status): written; start_not_finite, with nothing printed, when a
+// coordinate of the start is infinite or NaN; cannot_format or
+// write_failed, as print_report says them. Whether a written line was
+// delivered is for the caller to check when it closes standard output.
+report_status find_minimum(double x, double y, double z);
 
-} // namespace minimiser
+FIND_MINIMUM_END_NAMESPACE
 
 #endif

@@ -59,7 +59,7 @@ cat >"$work/src/plugin.cpp" <<'PLUGIN'
 bool plugin_prints_the_line()
 {
     const minimiser::search_point s = minimiser::built_in_start;
-    return minimiser::find_minimum(s.x, s.y, s.z);
+    return minimiser::find_minimum(s.x, s.y, s.z) == minimiser::report_status::written;
 }
 PLUGIN
 cat >"$work/src/host.cpp" <<'HOST'
@@ -151,7 +151,8 @@ case $mode in
         build=$4
         cmake --install "$build" --prefix "$work/prefix" >/dev/null
         [[ -f $work/prefix/include/find_minimum/coordinate_search.hpp ]] || fail "no headers under include/find_minimum"
-        # Every name the archive defines is the library's own namespace's, or
+        # Every name the archive defines is in the library's own namespace, at
+        # its major version (minimiser::v4), or
         # the standard library's (an inline function a Debug build keeps out
         # of line): a global one could be taken from a caller's program in
         # its place. DW.ref.__gxx_personality_v0 is the compiler's own weak
@@ -162,22 +163,40 @@ case $mode in
             archives=$((archives + 1))
             symbols=$(nm -C --defined-only "$archive") || fail "nm cannot read $archive"
             outside=$(awk 'NF >= 3 && $2 ~ /^[A-Z]$/' <<<"$symbols" |
-                grep -v -e 'minimiser::' -e ' [A-Z] std::' -e ' [A-Z] __gnu_cxx::' -e ' V DW.ref.__gxx_personality_v0$' || true)
-            [[ -z $outside ]] || fail "$(basename "$archive") defines names outside namespace minimiser:"$'\n'"$outside"
+                grep -v -E -e ' [A-Z] ([a-z_ ]+ )?minimiser::v4::' -e ' [A-Z] std::' -e ' [A-Z] __gnu_cxx::' -e ' V DW.ref.__gxx_personality_v0$' || true)
+            [[ -z $outside ]] || fail "$(basename "$archive") defines names outside namespace minimiser::v4:"$'\n'"$outside"
         done < <(find "$work/prefix" -name '*.a' -print0)
         ((archives > 0)) || fail "no static library installed under $work/prefix"
         with_cmake "find_package, installed with a prefix" "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix"
         # A project written for the last major version is told, not given
         # an interface it was not written for.
         mkdir "$work/old"
-        sed 's/^find_package(find_minimum [0-9.]*/find_package(find_minimum 2.0/' "$work/src/CMakeLists.txt" >"$work/old/CMakeLists.txt"
+        sed 's/^find_package(find_minimum [0-9.]*/find_package(find_minimum 3.0/' "$work/src/CMakeLists.txt" >"$work/old/CMakeLists.txt"
         cp "$work/src/"*.cpp "$work/old/"
         if cmake -S "$work/old" -B "$work/old-build" -G "${CMAKE_GENERATOR:-Ninja}" -DCMAKE_CXX_COMPILER="$cxx" \
             -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/old.log" 2>&1; then
-            fail "find_package(find_minimum 2.0) accepted the installed version 3"
+            fail "find_package(find_minimum 3.0) accepted the installed version 4"
         fi
-        grep -q 'version: 3\.' "$work/old.log" || { cat "$work/old.log"; fail "a 2.0 request was refused without naming the version found"; }
-        echo "find_package(find_minimum 2.0): refused, naming version 3"
+        grep -q 'version: 4\.' "$work/old.log" || { cat "$work/old.log"; fail "a 3.0 request was refused without naming the version found"; }
+        echo "find_package(find_minimum 3.0): refused, naming version 4"
+        # Code compiled against version 3's headers, which had no version in
+        # the namespace, fails to link with this archive instead of calling
+        # a function of another interface.
+        cat >"$work/old/v3_caller.cpp" <<'V3'
+namespace minimiser {
+bool find_minimum(double x, double y, double z);
+}
+int main()
+{
+    return minimiser::find_minimum(-0.2, 0.3, 0.2) ? 0 : 1;
+}
+V3
+        archive=$(find "$work/prefix" -name libfind_minimum.a | head -n 1)
+        if "$cxx" "$work/old/v3_caller.cpp" "$archive" -o "$work/old/v3_caller" >"$work/v3.log" 2>&1; then
+            fail "a caller of version 3's find_minimum linked with version 4's archive"
+        fi
+        grep -q 'minimiser::find_minimum' "$work/v3.log" || { cat "$work/v3.log"; fail "the link failed, but not for version 3's find_minimum"; }
+        echo "a caller built against version 3: refused at link time"
         command -v pkg-config >/dev/null || { echo "pkg-config not installed: skipping its half"; exit 77; }
         pc=$(find "$work/prefix" -name find_minimum.pc)
         [[ -n $pc ]] || fail "no find_minimum.pc installed"

@@ -1,6 +1,7 @@
 #include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/objective.hpp>
+#include <find_minimum/replay.hpp>
 #include <find_minimum/report.hpp>
 
 #include "bits.hpp"
@@ -364,6 +365,36 @@ TEST(CoordinateSearch, SaysHowItEndedAndWhereItsStepCannotMove)
         }
         EXPECT_TRUE(same_value(r.value, objective(r.point.x, r.point.y, r.point.z)));
     }
+}
+
+// Where a step stops changing a coordinate: from |v| = 2^42 out half a
+// unit in the last place (2^-11) exceeds the step (3.8197e-4), so the step
+// away from zero rounds back; a double below 2^42 still moves both ways.
+// With a flat objective nothing moves, so the flags are the start's own.
+TEST(CoordinateSearch, StepResolvesUpTo2To42)
+{
+    const double edge = 0x1p42;
+    const double below = std::nextafter(edge, 0.0);
+    const auto flat = [](double, double, double) { return 0.0L; };
+    EXPECT_EQ(coordinate_search(flat, {edge, below, -edge}).step_resolves, (axis_flags{false, true, false}));
+    EXPECT_EQ(coordinate_search(flat, {-below, 4.39e12, 1e300}).step_resolves, (axis_flags{true, true, false}));
+}
+
+// A result is the same outcome as itself, even where it holds NaNs: the
+// start that was not finite, and the value never computed.
+TEST(CoordinateSearch, AResultEqualsItself)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const search_result<long double> runs[] = {minimise(), minimise({nan, 0.3, 0.2}), minimise({0.1, nan, nan})};
+    for (const auto& r : runs) {
+        EXPECT_TRUE(r == r);
+        EXPECT_FALSE(r != r);
+    }
+    EXPECT_NE(runs[0], runs[1]);
+    EXPECT_NE(runs[1], runs[2]);
+    search_result<long double> other_value = runs[0];
+    other_value.value = nan;
+    EXPECT_NE(runs[0], other_value);
 }
 
 // An objective that gives one point two values (IBM double-double's could,

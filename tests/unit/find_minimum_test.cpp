@@ -2,6 +2,7 @@
 #include <find_minimum/find_minimum.hpp>
 #include <find_minimum/report.hpp>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +43,7 @@ TEST(FindMinimum, PrintsOneExactReportLine)
 #else
     for (const report_case& c : report_cases) {
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(minimiser::find_minimum(c.x, c.y, c.z));
+        EXPECT_EQ(minimiser::find_minimum(c.x, c.y, c.z), minimiser::report_status::written);
         const std::string line = testing::internal::GetCapturedStdout();
         EXPECT_EQ(line, line_of(c.values));
     }
@@ -73,7 +74,7 @@ TEST(FindMinimum, PrintsNothingForAStartThatIsNotFinite)
 #if GTEST_HAS_STREAM_REDIRECTION
         testing::internal::CaptureStdout();
 #endif
-        EXPECT_FALSE(minimiser::find_minimum(s[0], s[1], s[2]));
+        EXPECT_EQ(minimiser::find_minimum(s[0], s[1], s[2]), minimiser::report_status::start_not_finite);
 #if GTEST_HAS_STREAM_REDIRECTION
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 #endif
@@ -124,20 +125,57 @@ TEST(ReportCheck, AcceptsTheLineOfThePointAndNothingElse)
     }
 }
 
-TEST(ReportCheck, WritesNothingWhenThePrintfCannotFormatTheLine)
+// What was written to `stream`, from its start.
+std::string contents(std::FILE* stream)
 {
-#if !GTEST_HAS_STREAM_REDIRECTION
-    GTEST_SKIP() << "GoogleTest cannot capture standard output here";
-#else
+    std::rewind(stream);
+    std::string text;
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+// Each outcome of writing the line, on a stream of the test's own: the
+// line itself; nothing where the printf cannot format it; and a refusal,
+// told apart from both, where the stream cannot take it.
+TEST(ReportCheck, SaysWhatBecameOfTheLine)
+{
+    std::FILE* const scratch = std::tmpfile();
+    if (scratch == nullptr) {
+        GTEST_SKIP() << "no temporary file here";
+    }
+    const minimiser::search_point start = minimiser::built_in_start;
+    EXPECT_EQ(minimiser::detail::write_report(scratch, minimiser::detail::format_report, {-0.2, 0.3, 0.2}),
+              minimiser::report_status::written);
+    EXPECT_EQ(contents(scratch), line_of("-0.20000000 , 0.30000000 , 0.20000000"));
+    static_cast<void>(std::fclose(scratch));
+
     // A C library whose printf drops the numbers, as newlib-nano's does.
     const auto without_numbers = [](char* buffer, std::size_t size, double /*x*/, double /*y*/, double /*z*/) {
         return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  (  ,  ,  )\n\r");
     };
-    testing::internal::CaptureStdout();
-    const bool written = minimiser::detail::print_report_formatted_by(without_numbers, -0.2, 0.3, 0.2);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(written);
-#endif
+    std::FILE* const untouched = std::tmpfile();
+    ASSERT_NE(untouched, nullptr);
+    EXPECT_EQ(minimiser::detail::write_report(untouched, without_numbers, start),
+              minimiser::report_status::cannot_format);
+    EXPECT_EQ(contents(untouched), "");
+    static_cast<void>(std::fclose(untouched));
+}
+
+TEST(ReportCheck, SaysAWriteThatFailsAsItHappens)
+{
+    // A full device, unbuffered, so the write fails as the line is written.
+    std::FILE* const full = std::fopen("/dev/full", "w");
+    if (full == nullptr) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    static_cast<void>(std::setvbuf(full, nullptr, _IONBF, 0));
+    errno = 0;
+    EXPECT_EQ(minimiser::detail::write_report(full, minimiser::detail::format_report, minimiser::built_in_start),
+              minimiser::report_status::write_failed);
+    EXPECT_EQ(errno, ENOSPC);
+    static_cast<void>(std::fclose(full));
 }
 
 } // namespace

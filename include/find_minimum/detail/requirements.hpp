@@ -26,3 +26,16 @@
 #else
 #define FIND_MINIMUM_REQUIREMENTS_MET 1
 #endif
+
+// Every name of the library is in namespace minimiser, and in an inline
+// namespace named for the major version within it. The search is a template
+// instantiated in callers' code, so two libraries built against different
+// major versions could otherwise meet in one program and silently share one
+// of their definitions; with the version in every mangled name, a caller
+// built against one and linked with the other fails to link instead.
+#define FIND_MINIMUM_BEGIN_NAMESPACE                                                                                   \
+    namespace minimiser {                                                                                              \
+    inline namespace v4 {
+#define FIND_MINIMUM_END_NAMESPACE                                                                                     \
+    }                                                                                                                  \
+    }
