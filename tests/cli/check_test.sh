@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs the one-file toolchain check as a porter would and checks its verdict.
 #
-#   check_test.sh CASE COMMAND...
+#   check_test.sh CASE [--preload LIBRARY] COMMAND...
 #
 # CASE: agrees (status 0, the summary alone, "0 disagree"); disagrees
 # (status 1, a line naming each start that disagrees, then the summary);
 # cannot_tell PATTERN (status 2, one line on standard error saying
 # PATTERN, nothing on standard output); not_success (any status but 0).
+# --preload runs COMMAND with LIBRARY preloaded by the dynamic loader, from a
+# folder whose path has spaces: the loader splits LD_PRELOAD at spaces, so the
+# library is named there by its file name alone and found through
+# LD_LIBRARY_PATH, which only colons and semicolons split.
 set -u
 case_name=$1
 shift
@@ -18,6 +22,13 @@ fi
 
 work=$(mktemp -d) || { echo "check_test: no scratch folder (TMPDIR=${TMPDIR:-})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
+preload=()
+if [[ ${1:-} == --preload ]]; then
+    preloaded="$work/preloaded & (spaced)"
+    mkdir "$preloaded" && cp "$2" "$preloaded/preloaded.so" || exit 1
+    preload=(env "LD_LIBRARY_PATH=$preloaded${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" LD_PRELOAD=preloaded.so)
+    shift 2
+fi
 export LC_ALL=C
 
 fail() {
@@ -27,7 +38,7 @@ fail() {
     exit 1
 }
 
-"$@" >"$work/out" 2>"$work/err"
+"${preload[@]}" "$@" >"$work/out" 2>"$work/err"
 status=$?
 # The check writes text, which on Windows ends its lines with \r\n.
 sed -i 's/\r$//' "$work/out" "$work/err"

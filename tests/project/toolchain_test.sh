@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The project configured with a toolchain file named relative to the build
+# directory, as CMake accepts one, from a build directory whose path has
+# spaces, an ampersand and parentheses: the toolchain is read, and the
+# program it builds prints the line.
+#
+#   toolchain_test.sh SOURCE_DIR CXX EXPECTED_OUTPUT
+set -u
+source_dir=$1
+cxx=$2
+expected=$3
+work=$(mktemp -d) || { echo "toolchain_test: no scratch folder (TMPDIR=${TMPDIR:-})" >&2; exit 1; }
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+build="$work/build & (relative)"
+mkdir "$build"
+cat >"$build/native toolchain.cmake" <<TOOLCHAIN
+set(CMAKE_CXX_COMPILER "$cxx")
+message(STATUS "toolchain_test: the relative toolchain file was read")
+TOOLCHAIN
+(
+    cd "$build" &&
+        cmake "$source_dir" -G "${CMAKE_GENERATOR:-Ninja}" -DCMAKE_TOOLCHAIN_FILE="native toolchain.cmake" \
+            -DFIND_MINIMUM_BUILD_TESTS=OFF -DFIND_MINIMUM_BUILD_TOOLS=OFF -DFIND_MINIMUM_INSTALL=OFF >"$work/configure.log" 2>&1
+) || { cat "$work/configure.log" >&2; fail "configuring with a toolchain file relative to the build directory failed"; }
+grep -q 'toolchain_test: the relative toolchain file was read' "$work/configure.log" ||
+    fail "the toolchain file was not read"
+cmake --build "$build" --target find_minimum_program >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "the build failed"; }
+"$build/find_minimum" >"$work/out" || fail "the program exited $?"
+cmp -s "$work/out" "$expected" || fail "the program's line is not the expected one"
+echo "ok: a toolchain file relative to the build directory configures, from a path with spaces"
