@@ -393,7 +393,7 @@ TEST(CoordinateSearch, AResultEqualsItself)
     EXPECT_NE(runs[0], runs[1]);
     EXPECT_NE(runs[1], runs[2]);
     search_result<long double> other_value = runs[0];
-    other_value.value = nan;
+    other_value.value = std::numeric_limits<long double>::quiet_NaN();
     EXPECT_NE(runs[0], other_value);
 }
 
