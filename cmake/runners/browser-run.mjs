@@ -38,7 +38,7 @@ function fail(why) {
 // What the server serves: its dispatching page; the worker that runs a
 // test's module, from the sources, so that a test needs nothing of the
 // build but its module; and the people's page, as the build assembled it.
-const sources = path.join(here, '..', 'web');
+const sources = path.join(here, '..', '..', 'web');
 function served(route, webDir) {
     const within = (folder, rest) => {
         const file = path.join(folder, path.normalize(`/${rest}`));
@@ -158,7 +158,19 @@ function daemon(browser, stateDir, webDir) {
             );
             args = [...quiet, '--no-remote', '--profile', profile];
         }
-        child = spawn(program, [...args, page], { stdio: ['ignore', 'ignore', 'ignore'] });
+        // In a process group of its own, which is what is ended: Debian's
+        // chromium-headless-shell is a shell script that does not exec, and
+        // ending the shell alone would leave the browser running.
+        child = spawn(program, [...args, page], { stdio: ['ignore', 'ignore', 'ignore'], detached: true });
+        const endBrowser = () => {
+            try {
+                process.kill(-child.pid, 'SIGKILL');
+            } catch {}
+        };
+        process.on('exit', endBrowser);
+        for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+            process.on(signal, () => process.exit(1));
+        }
         child.on('error', () => process.exit(1));
         child.on('exit', () => {
             fs.rmSync(path.join(stateDir, 'port'), { force: true });
@@ -172,7 +184,11 @@ function daemon(browser, stateDir, webDir) {
     setInterval(() => {
         if (waiting.length === 0 && Date.now() - last > idleSeconds * 1000) {
             fs.rmSync(path.join(stateDir, 'port'), { force: true });
-            child?.kill();
+            if (child) {
+                try {
+                    process.kill(-child.pid, 'SIGTERM');
+                } catch {}
+            }
         }
     }, 1000);
 }

@@ -139,9 +139,19 @@ std::string contents(std::FILE* stream)
 // Each outcome of writing the line, on a stream of the test's own: the
 // line itself; nothing where the printf cannot format it; and a refusal,
 // told apart from both, where the stream cannot take it.
+// A stream of the test's own, or null where there are no temporary files.
+std::FILE* scratch_stream()
+{
+#if defined(__wasi__)
+    return nullptr; // WASI has no tmpfile
+#else
+    return std::tmpfile();
+#endif
+}
+
 TEST(ReportCheck, SaysWhatBecameOfTheLine)
 {
-    std::FILE* const scratch = std::tmpfile();
+    std::FILE* const scratch = scratch_stream();
     if (scratch == nullptr) {
         GTEST_SKIP() << "no temporary file here";
     }
@@ -155,7 +165,7 @@ TEST(ReportCheck, SaysWhatBecameOfTheLine)
     const auto without_numbers = [](char* buffer, std::size_t size, double /*x*/, double /*y*/, double /*z*/) {
         return std::snprintf(buffer, size, " The minimum is ( x , y , z ) =  (  ,  ,  )\n\r");
     };
-    std::FILE* const untouched = std::tmpfile();
+    std::FILE* const untouched = scratch_stream();
     ASSERT_NE(untouched, nullptr);
     EXPECT_EQ(minimiser::detail::write_report(untouched, without_numbers, start),
               minimiser::report_status::cannot_format);
@@ -174,7 +184,11 @@ TEST(ReportCheck, SaysAWriteThatFailsAsItHappens)
     errno = 0;
     EXPECT_EQ(minimiser::detail::write_report(full, minimiser::detail::format_report, minimiser::built_in_start),
               minimiser::report_status::write_failed);
+#if defined(__GLIBC__)
+    // Other C libraries name a full device in their own words (newlib on
+    // bare metal, through semihosting, sets no ENOSPC).
     EXPECT_EQ(errno, ENOSPC);
+#endif
     static_cast<void>(std::fclose(full));
 }
 
