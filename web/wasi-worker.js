@@ -110,7 +110,8 @@ function keptStreams(kept) {
 // aborted process's), with the trap said on its standard error.
 async function run(moduleBytes, args, fds, sayError) {
     const module = await WebAssembly.compile(moduleBytes);
-    const shim = new WASI(args, [], fds);
+    // The layer's own tracing is off: it would log every call to the console.
+    const shim = new WASI(args, [], fds, { debug: false });
     const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: shim.wasiImport });
     try {
         return shim.start(instance);

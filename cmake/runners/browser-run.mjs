@@ -2,8 +2,7 @@
 // real browser as a native program runs, with the same arguments, standard
 // streams and exit status.
 //
-//   node browser-run.mjs --closed=LIST BROWSER STATE_DIR WEB_DIR MODULE.wasm ARGS...
-//   node browser-run.mjs --closed=LIST BROWSER STATE_DIR WEB_DIR --page
+//   node browser-run.mjs --closed=LIST BROWSER STATE_DIR MODULE.wasm ARGS...
 //
 // BROWSER is chromium (chromium-headless-shell) or firefox (firefox-esr).
 // One browser serves a whole test run: the first runner to find none in
@@ -13,9 +12,8 @@
 // leave once no job has come for a while. Each runner serves its module, and makes every write and
 // read the module asks for on its own standard descriptors, answering with
 // the result, so a full device, a closed stream or a broken pipe fails as
-// it would natively. With --page, the runner has the server's browser open
-// the people's page (WEB_DIR, index.html) and prints what the page shows,
-// as JSON: the texts of its elements, read from the rendered document.
+// it would natively. (The people's page has a test of its own,
+// tests/cli/page_test.mjs.)
 
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,6 +21,8 @@ import http from 'node:http';
 import path from 'node:path';
 import tty from 'node:tty';
 import { fileURLToPath } from 'node:url';
+
+import { endBrowser, startBrowser } from './browser-launch.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const idleSeconds = 30;
@@ -35,11 +35,11 @@ function fail(why) {
 
 // ---- The server of a test run, with its browser
 
-// What the server serves: its dispatching page; the worker that runs a
+// What the server serves: its dispatching page, and the worker that runs a
 // test's module, from the sources, so that a test needs nothing of the
-// build but its module; and the people's page, as the build assembled it.
+// build but its module.
 const sources = path.join(here, '..', '..', 'web');
-function served(route, webDir) {
+function served(route) {
     const within = (folder, rest) => {
         const file = path.join(folder, path.normalize(`/${rest}`));
         return file.startsWith(folder + path.sep) ? file : null;
@@ -53,15 +53,12 @@ function served(route, webDir) {
     if (route.startsWith('/run/wasi/')) {
         return within(path.join(sources, 'node_modules', '@bjorn3', 'browser_wasi_shim', 'dist'), route.slice(10));
     }
-    if (route.startsWith('/web/')) {
-        return within(webDir, route.slice(5));
-    }
     return null;
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
 
-function daemon(browser, stateDir, webDir) {
+function daemon(browser, stateDir) {
     const waiting = []; // jobs not yet taken
     const polls = []; // the dispatching page's requests for the next job
     let last = Date.now();
@@ -97,7 +94,7 @@ function daemon(browser, stateDir, webDir) {
             response.end('find_minimum browser-run');
             return;
         }
-        const file = served(url.pathname, webDir);
+        const file = served(url.pathname);
         if (!file) {
             response.writeHead(404).end();
             return;
@@ -115,59 +112,8 @@ function daemon(browser, stateDir, webDir) {
         const port = server.address().port;
         const profile = fs.mkdtempSync(path.join(stateDir, `${browser}-profile-`));
         const page = `http://127.0.0.1:${port}/dispatch.html`;
-        // No network but the loopback server: nothing of the browser's own
-        // (updates, telemetry, safe browsing) is started.
-        const quiet = ['--headless'];
-        let program;
-        let args;
-        if (browser === 'chromium') {
-            program = 'chromium-headless-shell';
-            args = [
-                ...quiet,
-                '--disable-gpu',
-                '--no-first-run',
-                '--disable-background-networking',
-                '--disable-component-update',
-                '--disable-sync',
-                '--disable-quic',
-                `--user-data-dir=${profile}`,
-            ];
-            // Chromium will not start as root without it; a user keeps the sandbox.
-            if (process.getuid?.() === 0) {
-                args.push('--no-sandbox');
-            }
-        } else {
-            program = 'firefox-esr';
-            fs.writeFileSync(
-                path.join(profile, 'user.js'),
-                [
-                    'app.update.enabled',
-                    'app.normandy.enabled',
-                    'browser.safebrowsing.malware.enabled',
-                    'browser.safebrowsing.phishing.enabled',
-                    'browser.shell.checkDefaultBrowser',
-                    'datareporting.policy.dataSubmissionEnabled',
-                    'datareporting.healthreport.uploadEnabled',
-                    'extensions.update.enabled',
-                    'network.captive-portal-service.enabled',
-                    'network.connectivity-service.enabled',
-                    'toolkit.telemetry.enabled',
-                ]
-                    .map((name) => `user_pref("${name}", false);\n`)
-                    .join(''),
-            );
-            args = [...quiet, '--no-remote', '--profile', profile];
-        }
-        // In a process group of its own, which is what is ended: Debian's
-        // chromium-headless-shell is a shell script that does not exec, and
-        // ending the shell alone would leave the browser running.
-        child = spawn(program, [...args, page], { stdio: ['ignore', 'ignore', 'ignore'], detached: true });
-        const endBrowser = () => {
-            try {
-                process.kill(-child.pid, 'SIGKILL');
-            } catch {}
-        };
-        process.on('exit', endBrowser);
+        child = startBrowser(browser, profile, page, { stdio: ['ignore', 'ignore', 'ignore'] });
+        process.on('exit', () => endBrowser(child));
         for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
             process.on(signal, () => process.exit(1));
         }
@@ -185,9 +131,7 @@ function daemon(browser, stateDir, webDir) {
         if (waiting.length === 0 && Date.now() - last > idleSeconds * 1000) {
             fs.rmSync(path.join(stateDir, 'port'), { force: true });
             if (child) {
-                try {
-                    process.kill(-child.pid, 'SIGTERM');
-                } catch {}
+                endBrowser(child, 'SIGTERM');
             }
         }
     }, 1000);
@@ -222,7 +166,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The port of this test run's server, started by the first runner to need
 // it: a lock folder, made atomically, says one is starting.
-async function server(browser, stateDir, webDir) {
+async function server(browser, stateDir) {
     fs.mkdirSync(stateDir, { recursive: true });
     const portFile = path.join(stateDir, 'port');
     const lock = path.join(stateDir, 'starting');
@@ -250,7 +194,7 @@ async function server(browser, stateDir, webDir) {
             fs.rmSync(portFile, { force: true });
             const started = spawn(
                 process.execPath,
-                [fileURLToPath(import.meta.url), '--daemon', browser, stateDir, webDir],
+                [fileURLToPath(import.meta.url), '--daemon', browser, stateDir],
                 { detached: true, stdio: 'ignore' },
             );
             started.unref();
@@ -287,11 +231,10 @@ function kinds(closed) {
     return Object.fromEntries([0, 1, 2].filter((fd) => !closed.includes(fd)).map((fd) => [fd, kind(fd)]));
 }
 
-async function runner(closed, browser, stateDir, webDir, rest) {
-    const page = rest[0] === '--page';
-    const file = page ? null : rest[0];
-    const args = page ? [] : [file, ...rest.slice(1)];
-    const moduleBytes = page ? null : fs.readFileSync(file);
+async function runner(closed, browser, stateDir, rest) {
+    const file = rest[0];
+    const args = [file, ...rest.slice(1)];
+    const moduleBytes = fs.readFileSync(file);
     let settle;
     const finished = new Promise((resolve) => (settle = resolve));
     let taken = false;
@@ -334,10 +277,6 @@ async function runner(closed, browser, stateDir, webDir, rest) {
             } else if (url.pathname === '/failed') {
                 response.end('');
                 settle({ failure: body.toString() });
-            } else if (url.pathname === '/page') {
-                taken = true;
-                response.end('');
-                settle({ shown: JSON.parse(body.toString()) });
             } else {
                 response.writeHead(404).end();
             }
@@ -345,8 +284,8 @@ async function runner(closed, browser, stateDir, webDir, rest) {
     });
     await new Promise((resolve) => local.listen(0, '127.0.0.1', resolve));
     const base = `http://127.0.0.1:${local.address().port}`;
-    const port = await server(browser, stateDir, webDir);
-    await post(port, '/submit', JSON.stringify({ kind: page ? 'page' : 'module', base }));
+    const port = await server(browser, stateDir);
+    await post(port, '/submit', JSON.stringify({ kind: 'module', base }));
     const timer = setTimeout(() => {
         if (!taken) {
             fail(`the ${browser} server did not take the job within ${takeSeconds} s`);
@@ -357,10 +296,6 @@ async function runner(closed, browser, stateDir, webDir, rest) {
     local.close();
     if (result.failure) {
         fail(`the module did not run in ${browser}: ${result.failure}`);
-    }
-    if (result.shown) {
-        fs.writeSync(1, JSON.stringify(result.shown) + '\n');
-        process.exit(0);
     }
     process.exit(result.code);
 }
@@ -374,9 +309,9 @@ if (closedOption === '--daemon') {
         .split(',')
         .filter(Boolean)
         .map(Number);
-    const [browser, stateDir, webDir, ...command] = rest;
+    const [browser, stateDir, ...command] = rest;
     if (!['chromium', 'firefox'].includes(browser) || command.length === 0) {
-        fail('usage: browser-run.sh chromium|firefox STATE_DIR WEB_DIR MODULE.wasm ARGS... | --page');
+        fail('usage: browser-run.mjs --closed=LIST chromium|firefox STATE_DIR MODULE.wasm ARGS...');
     }
-    runner(closed, browser, stateDir, webDir, command);
+    runner(closed, browser, stateDir, command);
 }

@@ -13,7 +13,6 @@ endif()
 if(NOT EXISTS "${CMAKE_CURRENT_LIST_DIR}/../../web/node_modules/@bjorn3/browser_wasi_shim/dist/index.js")
     message(FATAL_ERROR "the WASI layer for browsers not found: install it with npm ci --prefix web")
 endif()
-# The runner's state (the server's port) and the page it serves are the
-# build tree's.
+# The runner's state (the server's port) is the build tree's.
 set(CMAKE_CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_LIST_DIR}/../runners/wasi-run.sh;--browser;${wasi_browser}"
-                                  "${CMAKE_BINARY_DIR}/browser-${wasi_browser}" "${CMAKE_BINARY_DIR}/page")
+                                  "${CMAKE_BINARY_DIR}/browser-${wasi_browser}")
