@@ -25,7 +25,7 @@ fi
 # Into a scratch file first: docs/ is touched only once the program has shown
 # that it is the trace, by the header of its CSV.
 work=$(mktemp -d) || { echo "plot: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$root"/docs/.search_path.*.partial' EXIT
 "$trace" >"$work/search_path.csv"
 header=sweep,coordinate,steps,x,y,z
 if [[ $(head -n 1 "$work/search_path.csv") != "$header" ]]; then
@@ -33,15 +33,13 @@ if [[ $(head -n 1 "$work/search_path.csv") != "$header" ]]; then
     exit 2
 fi
 command -v gnuplot >/dev/null || { echo "plot.sh: gnuplot not found: install the Debian package gnuplot-nox" >&2; exit 2; }
-cd "$root/docs"
-cp "$work/search_path.csv" search_path.csv
+cd "$work"
 # The point stops moving after a few sweeps; only the sweeps that move are
 # drawn. Moves per sweep as: sweep, |z|, |y|, |x|; the path as x, y.
 awk -F, 'NR > 2 { m[$1, $2] = ($3 < 0 ? -$3 : $3); if ($3 != 0) last = $1 }
     END { for (s = 1; s <= last; ++s) print s, m[s, "z"], m[s, "y"], m[s, "x"] }' search_path.csv >"$work/moves.dat"
 last=$(tail -n 1 "$work/moves.dat" | cut -d' ' -f1)
 awk -F, -v last="$last" 'NR > 1 && $1 <= last { print $4, $5 }' search_path.csv >"$work/path.dat"
-cd "$work"
 
 gnuplot <<'GNUPLOT'
 set terminal svg size 1000,460 font "sans,13" background "white"
@@ -76,5 +74,13 @@ plot "moves.dat" using 1:($2 > 0 ? $2 : 1/0) with points pt 9 ps 1.5 lc rgb "#2c
      1047 * 4**(1 - x) with lines dt 2 lc rgb "#7f7f7f" title "1047 / 4^{sweep - 1}"
 unset multiplot
 GNUPLOT
-cp search_path.svg "$root/docs/search_path.svg"
+# Both files replace the committed ones only once both are made, each by a
+# rename: a failure anywhere leaves docs/ as it was.
+[[ -s search_path.svg ]] || { echo "plot.sh: gnuplot wrote no picture" >&2; exit 1; }
+for file in search_path.csv search_path.svg; do
+    cp "$file" "$root/docs/.$file.partial"
+done
+for file in search_path.csv search_path.svg; do
+    mv "$root/docs/.$file.partial" "$root/docs/$file"
+done
 echo "wrote docs/search_path.csv and docs/search_path.svg"

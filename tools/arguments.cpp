@@ -93,6 +93,28 @@ std::string too_far(minimiser::search_point start)
 
 } // namespace
 
+std::optional<double> coordinate(const std::string& word, std::string& refusal)
+{
+    const number n = parse_number(word.c_str());
+    refusal = n.problem;
+    return n.value;
+}
+
+std::optional<std::uint64_t> step_limit(const std::string& word, std::string& refusal)
+{
+    // Digits alone, compared as text before any conversion: strtoull would
+    // take "-5" as 2^64 - 5 and "abc" as 0.
+    const std::string most = std::to_string(max_steps);
+    const bool digits = !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+    const std::string value = digits ? word.substr(std::min(word.find_first_not_of('0'), word.size())) : "";
+    if (!digits || value.empty() || value.size() > most.size() || (value.size() == most.size() && value > most)) {
+        refusal = "not a step limit from 1 to " + most + ": " + quoted(word);
+        return std::nullopt;
+    }
+    refusal.clear();
+    return std::stoull(value);
+}
+
 command_line parse(int argc, const char* const* argv, const std::vector<std::string>& accepted)
 {
     command_line c;

@@ -6,6 +6,7 @@
 #include <find_minimum/find_minimum.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ inline constexpr std::uint64_t max_steps = 1000000;
 // character, DEL, a byte beyond ASCII, a backslash or a quote written as a
 // C escape, so that what reaches the terminal is the message alone.
 std::string quoted(const std::string& word);
+
+// A word as a start coordinate, in C's syntax: the finite double it denotes
+// (subnormals included), or nothing, with `refusal` saying why (not a
+// number, not finite, overflowing, a nonzero literal underflowing to zero).
+std::optional<double> coordinate(const std::string& word, std::string& refusal);
+
+// A word as a step limit: decimal digits alone, from 1 to max_steps; or
+// nothing, with `refusal` saying why.
+std::optional<std::uint64_t> step_limit(const std::string& word, std::string& refusal);
 
 struct command_line {
     minimiser::search_point start = minimiser::built_in_start;

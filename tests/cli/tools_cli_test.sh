@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the developer tools (find_minimum_margins; the trace_* cases,
-# find_minimum_trace) as a developer would and checks what comes out.
+# find_minimum_trace; the predict_* cases, find_minimum_predict) as a
+# developer would and checks what comes out.
 #
 #   tools_cli_test.sh CASE COMMAND...
 set -u
@@ -108,6 +109,40 @@ case $case_name in
         [[ $(wc -l <"$work/out") -eq 3002 ]] || fail "not one row per line search"
         ;;
     trace_far_start) refused "at distance 10000 from the minimum, takes more than 1000000 steps" "$@" 1e4 0 0 ;;
+    # The predictions table's generator: every line of its starts is read
+    # before anything is written, and a bad one refused as the tools refuse.
+    predict_refuses)
+        while IFS='|' read -r line pattern; do
+            printf '0 0 0\n%s\n' "$line" >"$work/starts"
+            refused "'$work/starts', line 2: $pattern" "$@" "$work/starts"
+        done <<'CASES'
+0 0 0 limit=abc|not a step limit from 1 to 1000000: 'abc'
+0 0 0 limit=-5|not a step limit from 1 to 1000000: '-5'
+0 0 0 limit=0|not a step limit from 1 to 1000000: '0'
+0 0 0 limit=1000001|not a step limit from 1 to 1000000: '1000001'
+0 0 0 limit=|not a step limit from 1 to 1000000: ''
+inf nan 0|not a finite number: 'inf'
+1e400 0 0|'1e400' overflows
+0 1e-400 0|'1e-400' underflows to zero
+0 0|expected X Y Z
+0 0 0 sometimes|unknown word 'sometimes'
+CASES
+        refused "cannot read '$work'" "$@" "$work"
+        refused "cannot read '$work/missing'" "$@" "$work/missing"
+        ;;
+    # Into OUTPUT whole, or not at all.
+    predict_output)
+        printf '0 0 0  # the minimum\n' >"$work/starts"
+        "$@" "$work/starts" "$work/table" >"$work/out" 2>"$work/err" || fail "exit status $?"
+        [[ ! -s $work/out && ! -s $work/err ]] || fail "wrote beside its output"
+        grep -q '^// the minimum$' "$work/table" && grep -q '^{0x0p+0, 0x0p+0, 0x0p+0, 1000000ULL, false, {$' "$work/table" ||
+            fail "the table is not the origin's row"
+        cp "$work/table" "$work/before"
+        printf '0 0 0\n0 0 x\n' >"$work/starts"
+        refused "line 2: not a number: 'x'" "$@" "$work/starts" "$work/table"
+        cmp -s "$work/table" "$work/before" || fail "a refused input changed the table"
+        [[ ! -e $work/table.partial ]] || fail "a partial table was left behind"
+        ;;
     *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac
 echo "ok ($case_name)"

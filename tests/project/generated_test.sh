@@ -3,6 +3,9 @@
 #
 #   generated_test.sh check SOURCE_DIR
 #       check/find_minimum_check.cpp is what check/amalgamate.sh writes
+#   generated_test.sh fails_closed SOURCE_DIR
+#       check/amalgamate.sh, with one of its inputs missing, exits non-zero
+#       and leaves its output as it was
 #   generated_test.sh predictions SOURCE_DIR PREDICT
 #       check/predictions.inc is what PREDICT (find_minimum_predict) writes
 #       from check/prediction_starts.txt
@@ -19,8 +22,27 @@ case $kind in
         ;;
     predictions)
         committed=$source_dir/check/predictions.inc
-        how="PREDICT check/prediction_starts.txt > check/predictions.inc, with find_minimum_predict as PREDICT"
+        how="PREDICT check/prediction_starts.txt check/predictions.inc, with find_minimum_predict as PREDICT"
         "$3" "$source_dir/check/prediction_starts.txt" >"$work/generated" || exit 1
+        ;;
+    fails_closed)
+        for missing in include/find_minimum/objective.hpp check/predictions.inc; do
+            tree="$work/tree"
+            rm -rf "$tree"
+            mkdir -p "$tree"
+            cp -R "$source_dir/include" "$source_dir/src" "$source_dir/check" "$tree/"
+            rm "$tree/$missing"
+            echo "the output as it was" >"$work/output"
+            if bash "$tree/check/amalgamate.sh" "$work/output" 2>"$work/err"; then
+                echo "FAIL: check/amalgamate.sh exited 0 without $missing" >&2
+                exit 1
+            fi
+            grep -qF "$missing" "$work/err" || { echo "FAIL: the failure does not name $missing:" >&2; cat "$work/err" >&2; exit 1; }
+            [[ $(cat "$work/output") == "the output as it was" ]] || { echo "FAIL: without $missing, the output was changed" >&2; exit 1; }
+            [[ ! -e $work/output.partial ]] || { echo "FAIL: without $missing, a partial output was left" >&2; exit 1; }
+        done
+        echo "ok: check/amalgamate.sh fails closed"
+        exit 0
         ;;
     *) echo "generated_test: unknown kind '$kind'" >&2; exit 2 ;;
 esac
