@@ -20,6 +20,7 @@
 #include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/objective.hpp>
 
+#include <cerrno>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -141,6 +142,24 @@ std::string counts(char status, std::uint64_t steps, std::uint64_t evaluations, 
     return text;
 }
 
+// `status`, if everything written to standard output was delivered;
+// otherwise 1, after saying why. A buffered write fails only when it is
+// flushed, an earlier implicit flush's failure shows only in ferror, and
+// some devices report a deferred error only on close: each is checked.
+int delivered(int status)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const int flush_error = errno;
+    if (flushed && std::fclose(stdout) == 0) {
+        return status;
+    }
+    const int error = flushed ? errno : flush_error;
+    static_cast<void>(std::fprintf(stderr, "%s: write error: %s\n", program,
+                                   error != 0 ? std::strerror(error) : "unknown error"));
+    return 1;
+}
+
 int refuse(const char* why)
 {
     static_cast<void>(std::fprintf(stderr, "%s: %s\n", program, why));
@@ -171,8 +190,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "-v") == 0 || std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-            usage(stdout, 0);
-            return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+            return delivered(usage(stdout, 0));
         } else {
             static_cast<void>(std::fprintf(stderr, "%s: takes no argument '%s' (try --help)\n", program,
                                            std::strlen(argv[i]) < 80 ? argv[i] : "..."));
@@ -243,9 +261,5 @@ int main(int argc, char** argv)
                 predictions::predicted_format_name(format), LDBL_MANT_DIG, predicted,
                 static_cast<unsigned long>(sizeof table / sizeof table[0]), disagree);
     // A report that was not delivered is no report.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        static_cast<void>(std::fprintf(stderr, "%s: write error\n", program));
-        return 1;
-    }
-    return disagree == 0 ? 0 : 1;
+    return delivered(disagree == 0 ? 0 : 1);
 }
