@@ -49,14 +49,23 @@ HEADER
     # Each step's failure ends the pipeline's first half with status 1,
     # which pipefail carries to the caller (set -e does not hold in a
     # function called where its status is tested).
-    for part in "${parts[@]}"; do
-        printf '\n// ---- %s\n\n' "$part"
-        sed -e '/^#pragma once$/d' \
-            -e '/^#include <find_minimum\//d' \
-            -e '/^#include "\(report_check\|prediction\)\.hpp"$/d' \
-            -e "/^#include \"predictions.inc\"\$/{r $root/$table" -e 'd}' \
-            "$root/$part" || exit 1
-    done | awk '/^#include </ && seen[$0]++ { next } { print }'
+    {
+        for part in "${parts[@]}"; do
+            printf '\n// ---- %s\n\n' "$part"
+            # After the requirements, everything is compiled only where
+            # they hold: a compiler they refuse meets their one error and
+            # no more.
+            if [[ $part == "${parts[1]}" ]]; then
+                printf '#if FIND_MINIMUM_REQUIREMENTS_MET\n\n'
+            fi
+            sed -e '/^#pragma once$/d' \
+                -e '/^#include <find_minimum\//d' \
+                -e '/^#include "\(report_check\|prediction\)\.hpp"$/d' \
+                -e "/^#include \"predictions.inc\"\$/{r $root/$table" -e 'd}' \
+                "$root/$part" || exit 1
+        done
+        printf '\n#endif // FIND_MINIMUM_REQUIREMENTS_MET\n'
+    } | awk '/^#include </ && seen[$0]++ { next } { print }'
 }
 if (($#)); then
     # Beside the output, renamed over it once whole: a failure leaves the

@@ -9,7 +9,8 @@
 // all agree on, and compares how each run ended, its steps, evaluations,
 // decisions (a digest of every line search's direction and steps), the
 // point's bits and the printed line with the prediction. One line for each
-// start that disagrees, then a summary. Exit status 0: every start agrees;
+// start that disagrees, naming the fields that differ (with -v, each field
+// of both runs follows), then a summary. Exit status 0: every start agrees;
 // 1: one or more disagree, or the report could not be written; 2: it cannot
 // tell which prediction applies (an unknown format, long double arithmetic
 // narrower than its format, a printf that cannot format the line) or an
@@ -22,6 +23,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,32 @@ namespace check {
 namespace {
 
 constexpr const char* program = "find_minimum_check";
+
+// A word as a one-line message shows it, in single quotes: a control
+// character, DEL, a byte beyond ASCII, a backslash or a quote written as a
+// C escape, so that what reaches the terminal is the message alone; a long
+// one is cut, saying so.
+std::string quoted(const char* word)
+{
+    constexpr std::size_t longest = 80;
+    std::string out = "'";
+    std::size_t n = 0;
+    for (; word[n] != '\0' && n < longest; ++n) {
+        const char c = word[n];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char escape[5];
+            static_cast<void>(std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte)));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + (word[n] != '\0' ? "'..." : "'");
+}
 
 // What the replays predict from each start, in each format.
 const predictions::prediction table[] = {
@@ -131,16 +159,43 @@ std::string shown(std::string line)
     return "\"" + line + "\"";
 }
 
-std::string counts(char status, std::uint64_t steps, std::uint64_t evaluations, std::uint64_t digest)
+std::string ending(char status)
 {
-    char text[160];
-    static_cast<void>(std::snprintf(text, sizeof text, "%s, %lu steps, %lu evaluations, digest %08lx%08lx",
-                                    status == 'l' ? "stopped at the step limit" : "complete",
-                                    static_cast<unsigned long>(steps), static_cast<unsigned long>(evaluations),
-                                    static_cast<unsigned long>(digest >> 32U),
+    return status == 'l' ? "stopped at the step limit" : "complete";
+}
+
+std::string digest_text(std::uint64_t digest)
+{
+    char text[24];
+    // In two halves: unsigned long may be 32 bits.
+    static_cast<void>(std::snprintf(text, sizeof text, "%08lx%08lx", static_cast<unsigned long>(digest >> 32U),
                                     static_cast<unsigned long>(digest & 0xffffffffUL)));
     return text;
 }
+
+// The objective a start's run evaluates: the library's own. A test of the
+// check itself can compile in one fault, FIND_MINIMUM_CHECK_FAULT_ROW and
+// FIND_MINIMUM_CHECK_FAULT_EVALUATION: that evaluation of that row's run is
+// infinite, so that one comparison goes the other way, and the check must
+// say so.
+struct check_objective {
+    std::size_t row;
+#if defined(FIND_MINIMUM_CHECK_FAULT_ROW) && defined(FIND_MINIMUM_CHECK_FAULT_EVALUATION)
+    std::uint64_t evaluations = 0;
+    long double operator()(double x, double y, double z)
+    {
+        if (row == FIND_MINIMUM_CHECK_FAULT_ROW && ++evaluations == FIND_MINIMUM_CHECK_FAULT_EVALUATION) {
+            return HUGE_VALL;
+        }
+        return minimiser::objective(x, y, z);
+    }
+#else
+    long double operator()(double x, double y, double z) const
+    {
+        return minimiser::objective(x, y, z);
+    }
+#endif
+};
 
 // `status`, if everything written to standard output was delivered;
 // otherwise 1, after saying why. A buffered write fails only when it is
@@ -155,8 +210,8 @@ int delivered(int status)
         return status;
     }
     const int error = flushed ? errno : flush_error;
-    static_cast<void>(std::fprintf(stderr, "%s: write error: %s\n", program,
-                                   error != 0 ? std::strerror(error) : "unknown error"));
+    static_cast<void>(
+        std::fprintf(stderr, "%s: write error: %s\n", program, error != 0 ? std::strerror(error) : "unknown error"));
     return 1;
 }
 
@@ -192,8 +247,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
             return delivered(usage(stdout, 0));
         } else {
-            static_cast<void>(std::fprintf(stderr, "%s: takes no argument '%s' (try --help)\n", program,
-                                           std::strlen(argv[i]) < 80 ? argv[i] : "..."));
+            static_cast<void>(
+                std::fprintf(stderr, "%s: takes no argument %s (try --help)\n", program, quoted(argv[i]).c_str()));
             return 2;
         }
     }
@@ -237,22 +292,45 @@ int main(int argc, char** argv)
         }
         ++predicted;
         std::uint64_t digest = predictions::digest_basis;
-        const auto got =
-            minimiser::coordinate_search(minimiser::objective, start, predictions::digester{&digest}, p.step_limit);
+        const auto got = minimiser::coordinate_search(check_objective{static_cast<std::size_t>(&p - table)}, start,
+                                                      predictions::digester{&digest}, p.step_limit);
         const char status = got.status == minimiser::search_status::step_limit ? 'l' : 'c';
         const std::string line = line_of(got.point);
         const std::string want_line = exact_printf ? predicted_line(want.values) : line_of({want.x, want.y, want.z});
-        const bool agrees = status == want.status && got.steps == want.steps && got.evaluations == want.evaluations &&
-                            digest == want.digest && same_bits(got.point.x, want.x) && same_bits(got.point.y, want.y) &&
-                            same_bits(got.point.z, want.z) && line == want_line;
-        if (!agrees) {
+        // Each field the run must match: its name, and the two as shown.
+        const std::string printed = line.empty() ? "(the C library's printf cannot format it)" : shown(line);
+        const struct {
+            const char* name;
+            bool same;
+            std::string predicted;
+            std::string got;
+        } fields[] = {
+            {"end", status == want.status, ending(want.status), ending(status)},
+            {"steps", got.steps == want.steps, std::to_string(want.steps), std::to_string(got.steps)},
+            {"evaluations", got.evaluations == want.evaluations, std::to_string(want.evaluations),
+             std::to_string(got.evaluations)},
+            {"decisions", digest == want.digest, digest_text(want.digest), digest_text(digest)},
+            {"point",
+             same_bits(got.point.x, want.x) && same_bits(got.point.y, want.y) && same_bits(got.point.z, want.z),
+             point_text({want.x, want.y, want.z}), point_text(got.point)},
+            {"line", line == want_line, shown(want_line), printed},
+        };
+        std::string differing;
+        std::string all;
+        for (const auto& f : fields) {
+            if (!f.same) {
+                differing += std::string(differing.empty() ? "" : "; ") + f.name + ": predicted " + f.predicted +
+                             ", got " + f.got;
+            }
+            all += "\n    " + std::string(f.name) + (f.same ? ": " : ": predicted ") + f.predicted +
+                   (f.same ? "" : ", got " + f.got);
+        }
+        if (!differing.empty()) {
             ++disagree;
-            std::printf("start %s: predicted %s, point %s, line %s; got %s, point %s, line %s\n",
-                        point_text(start).c_str(),
-                        counts(want.status, want.steps, want.evaluations, want.digest).c_str(),
-                        point_text({want.x, want.y, want.z}).c_str(), shown(want_line).c_str(),
-                        counts(status, got.steps, got.evaluations, digest).c_str(), point_text(got.point).c_str(),
-                        line.empty() ? "(the C library's printf cannot format it)" : shown(line).c_str());
+            std::printf("start %s: %s\n", point_text(start).c_str(), differing.c_str());
+            if (verbose) {
+                std::printf("  the run from it:%s\n", all.c_str());
+            }
         } else if (verbose) {
             std::printf("start %s: agrees\n", point_text(start).c_str());
         }

@@ -4,7 +4,9 @@
 #   check_test.sh CASE [--preload LIBRARY] COMMAND...
 #
 # CASE: agrees (status 0, the summary alone, "0 disagree"); disagrees
-# (status 1, a line naming each start that disagrees, then the summary);
+# (status 1, a line naming each start that disagrees and the fields that
+# differ, then the summary); disagrees_at START FIELD (so, and the start
+# START's line names FIELD first);
 # cannot_tell PATTERN (status 2, one line on standard error saying
 # PATTERN, nothing on standard output); not_success (any status but 0).
 # --preload runs COMMAND with LIBRARY preloaded by the dynamic loader, from a
@@ -18,6 +20,10 @@ pattern=
 if [[ $case_name == cannot_tell ]]; then
     pattern=$1
     shift
+elif [[ $case_name == disagrees_at ]]; then
+    at_start=$1
+    at_field=$2
+    shift 2
 fi
 
 work=$(mktemp -d) || { echo "check_test: no scratch folder (TMPDIR=${TMPDIR:-})" >&2; exit 1; }
@@ -51,9 +57,12 @@ case $case_name in
         grep -q ', 0 disagree$' "$work/out" || fail "the summary does not say 0 disagree"
         [[ ! -s $work/err ]] || fail "standard error is not empty"
         ;;
-    disagrees)
+    disagrees | disagrees_at)
         [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
-        grep -q '^start (0x[0-9a-fp.+-]*, .*): predicted .*; got ' "$work/out" || fail "no start named"
+        grep -q '^start (-\{0,1\}0x[0-9a-fp.+-]*, [^)]*): [a-z]*: predicted .*, got ' "$work/out" || fail "no start named with a field that differs"
+        if [[ $case_name == disagrees_at ]]; then
+            grep -qF "start $at_start: $at_field: predicted " "$work/out" || fail "no line for $at_start leading with $at_field"
+        fi
         tail -n 1 "$work/out" | grep -q "$summary" || fail "the last line is not the summary"
         tail -n 1 "$work/out" | grep -qv ', 0 disagree$' || fail "the summary says 0 disagree"
         ;;
