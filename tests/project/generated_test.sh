@@ -6,6 +6,9 @@
 #   generated_test.sh fails_closed SOURCE_DIR
 #       check/amalgamate.sh, with one of its inputs missing, exits non-zero
 #       and leaves its output as it was
+#   generated_test.sh detects_stale SOURCE_DIR PREDICT
+#       this script's own two checks fail on a stale file, in a copy of
+#       the tree (the predictions on a one-start table, for speed)
 #   generated_test.sh predictions SOURCE_DIR PREDICT
 #       check/predictions.inc is what PREDICT (find_minimum_predict) writes
 #       from check/prediction_starts.txt
@@ -42,6 +45,27 @@ case $kind in
             [[ ! -e $work/output.partial ]] || { echo "FAIL: without $missing, a partial output was left" >&2; exit 1; }
         done
         echo "ok: check/amalgamate.sh fails closed"
+        exit 0
+        ;;
+    detects_stale)
+        tree="$work/tree"
+        mkdir -p "$tree"
+        cp -R "$source_dir/include" "$source_dir/src" "$source_dir/check" "$tree/"
+        echo "// edited by hand" >>"$tree/check/find_minimum_check.cpp"
+        if bash "$0" check "$tree" >"$work/log" 2>&1; then
+            echo "FAIL: the check's staleness test passed an edited check/find_minimum_check.cpp" >&2
+            exit 1
+        fi
+        printf '0 0 0  # the minimum\n' >"$tree/check/prediction_starts.txt"
+        "$3" "$tree/check/prediction_starts.txt" "$tree/check/predictions.inc" || exit 1
+        bash "$0" predictions "$tree" "$3" >"$work/log" 2>&1 ||
+            { cat "$work/log" >&2; echo "FAIL: the predictions' staleness test failed a current table" >&2; exit 1; }
+        sed -i 's/12000/12002/' "$tree/check/predictions.inc"
+        if bash "$0" predictions "$tree" "$3" >"$work/log" 2>&1; then
+            echo "FAIL: the predictions' staleness test passed a stale check/predictions.inc" >&2
+            exit 1
+        fi
+        echo "ok: both staleness tests fail on a stale file"
         exit 0
         ;;
     *) echo "generated_test: unknown kind '$kind'" >&2; exit 2 ;;
