@@ -1,4 +1,5 @@
 #include "bits.hpp"
+#include "plain_search.hpp"
 #include "prediction.hpp"
 #include "replay.hpp"
 
@@ -98,6 +99,29 @@ TEST(Predictions, ThisPlatformsRunIsItsFormatsPrediction)
             minimiser::coordinate_search(minimiser::objective, start, predictions::digester{&digest}, p.step_limit);
         ASSERT_EQ(bits(observed.point), bits(r.point)) << "the observed run is not the library's";
         EXPECT_TRUE(as_predicted(r.point, r.steps, r.evaluations, r.status, digest, want));
+    }
+}
+
+// The table's rows for this platform's format, made again by the tests' own
+// plain search, which shares no code with the library's: a fault in the
+// search that the generator wrote into the table would part the two here.
+TEST(Predictions, APlainSearchMakesThisFormatsPredictedRuns)
+{
+    const std::optional<int> own = platform_entry();
+    if (!own) {
+        GTEST_SKIP() << "long double here is none of the formats the table predicts";
+    }
+    for (const prediction& p : table) {
+        const predicted_run& want = p.in[*own];
+        if (!want.certain) {
+            continue;
+        }
+        SCOPED_TRACE(start_of(p));
+        const plain::run r = plain::search(p.x, p.y, p.z, p.step_limit);
+        EXPECT_TRUE(
+            as_predicted({r.x, r.y, r.z}, r.steps, r.evaluations,
+                         r.stopped_at_limit ? minimiser::search_status::step_limit : minimiser::search_status::complete,
+                         r.decisions, want));
     }
 }
 

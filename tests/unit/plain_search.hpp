@@ -1,0 +1,104 @@
+#pragma once
+
+// The cyclic coordinate search written a second time, plainly, from the
+// method's description alone, as the tests' own oracle: it shares no code
+// with the library's search (its loop nest, its line searches, its step),
+// so that a fault in the library's control flow cannot be regenerated into
+// the predictions table and agree with it there.
+//
+// From a start, 1000 sweeps, each a line search along z, then y, then x.
+// The step is 0.001 * g, g = (3 - sqrt(5)) / 2 rounded to double. A line
+// search probes v + step and v - step (F+ first); F+ >= F- walks toward -1,
+// else toward +1; it then steps while f at the trial point is strictly
+// greater than f one step on, each point formed in long double and rounded
+// to double, and a step that leaves the coordinate where it is is none.
+// At most `limit` steps in all: the search stops where the next would
+// exceed it.
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+namespace plain {
+
+struct run {
+    double x, y, z;
+    std::uint64_t steps;
+    std::uint64_t evaluations;
+    std::uint64_t decisions; // FNV-1a over each line search's (steps << 1 | direction is -1), 8 bytes each
+    bool stopped_at_limit;
+};
+
+// A long double rounded to a double, through memory where the compiler
+// keeps values in excess precision.
+inline double rounded(long double v)
+{
+    volatile double stored = static_cast<double>(v);
+    return stored;
+}
+
+// f(x, y, z) = x^2 + y^2 + 2z^2 - xy, each operation in long double: x^2,
+// y^2, their sum, (2z)z, added, xy, subtracted.
+inline long double f(double x, double y, double z)
+{
+    const long double lx = x;
+    const long double ly = y;
+    const long double lz = z;
+    const long double xx = lx * lx;
+    const long double yy = ly * ly;
+    long double s = xx + yy;
+    const long double zz = (2.0L * lz) * lz;
+    s = s + zz;
+    const long double xy = lx * ly;
+    return s - xy;
+}
+
+inline run search(double x, double y, double z, std::uint64_t limit)
+{
+    const double g = rounded((3.0L - static_cast<long double>(rounded(std::sqrt(5.0L)))) * 0.5L);
+    run r{x, y, z, 0, 0, 0xcbf29ce484222325ULL, false};
+    double* const coordinates[3] = {&r.z, &r.y, &r.x};
+    const auto value = [&r, &coordinates](int along, double v) {
+        ++r.evaluations;
+        const double saved = *coordinates[along];
+        *coordinates[along] = v;
+        const long double fv = f(r.x, r.y, r.z);
+        *coordinates[along] = saved;
+        return fv;
+    };
+    for (int sweep = 1; sweep <= 1000 && !r.stopped_at_limit; ++sweep) {
+        for (int along = 0; along < 3 && !r.stopped_at_limit; ++along) {
+            const double v = *coordinates[along];
+            const long double step = 0.001L * static_cast<long double>(g);
+            const long double above = value(along, rounded(static_cast<long double>(v) + step));
+            const long double below = value(along, rounded(static_cast<long double>(v) - step));
+            const int direction = above >= below ? -1 : 1;
+            const long double signed_step = static_cast<long double>(direction * 0.001) * static_cast<long double>(g);
+            double trial = v;
+            std::uint64_t taken = 0;
+            for (;;) {
+                const long double here = value(along, trial);
+                const double next = rounded(static_cast<long double>(trial) + signed_step);
+                const long double there = value(along, next);
+                if (!(here > there) || !(next < trial || next > trial)) {
+                    break;
+                }
+                if (r.steps == limit) {
+                    r.stopped_at_limit = true;
+                    break;
+                }
+                trial = next;
+                ++taken;
+                ++r.steps;
+            }
+            *coordinates[along] = trial;
+            const std::uint64_t word = (taken << 1U) | (direction < 0 ? 1U : 0U);
+            for (unsigned shift = 0; shift < 64; shift += 8) {
+                r.decisions = (r.decisions ^ ((word >> shift) & 0xffU)) * 0x100000001b3ULL;
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace plain
