@@ -38,9 +38,75 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+// An unsigned integer of up to 2560 bits, in 32-bit limbs from the least
+// significant: room for every digit %.8f writes of a double (up to 309
+// before the point and 8 after), and for a double's exact value times 10^8,
+// shifted to line up with them. No heap and no C++ library: a program that
+// only prints the line links this.
+struct wide {
+    static constexpr int limbs = 80;
+    std::uint32_t limb[limbs] = {};
+    bool overflowed = false;
+
+    // *this = *this * m + a
+    void times_add(std::uint32_t m, std::uint32_t a)
+    {
+        std::uint64_t carry = a;
+        for (std::uint32_t& l : limb) {
+            carry += static_cast<std::uint64_t>(l) * m;
+            l = static_cast<std::uint32_t>(carry);
+            carry >>= 32U;
+        }
+        overflowed = overflowed || carry != 0;
+    }
+
+    void shift_left(int bits)
+    {
+        const int whole = bits / 32;
+        const int part = bits % 32;
+        // Any bit shifted out at the top is lost: the value no longer fits.
+        for (int i = 0; i < limbs; ++i) {
+            const bool shifted_out =
+                i >= limbs - whole || (i == limbs - whole - 1 && part != 0 && (limb[i] >> (32 - part)) != 0);
+            overflowed = overflowed || (shifted_out && limb[i] != 0);
+        }
+        for (int i = limbs - 1; i >= 0; --i) {
+            const int from = i - whole;
+            const std::uint32_t high = from >= 0 ? limb[from] : 0;
+            const std::uint32_t low = from >= 1 ? limb[from - 1] : 0;
+            limb[i] = part == 0 ? high : (high << part) | (low >> (32 - part));
+        }
+    }
+};
+
+int compare(const wide& a, const wide& b)
+{
+    for (int i = wide::limbs - 1; i >= 0; --i) {
+        if (a.limb[i] != b.limb[i]) {
+            return a.limb[i] < b.limb[i] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+// a - b, for a >= b.
+wide minus(const wide& a, const wide& b)
+{
+    wide d;
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < wide::limbs; ++i) {
+        const std::uint64_t take = static_cast<std::uint64_t>(b.limb[i]) + borrow;
+        d.limb[i] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(a.limb[i]) - take);
+        borrow = a.limb[i] < take ? 1 : 0;
+    }
+    return d;
+}
+
 // Reads one number as %.8f writes it, [-]DIGITS.DDDDDDDD, and says whether it
-// is v to within half a unit of its last decimal. The digits are read here,
-// not by the C library's own strtod, whose printf is the thing in doubt.
+// is v to within half a unit of its last decimal, exactly: the digits D,
+// read as an integer, must satisfy |v * 10^8 - D| <= 1/2. The digits are
+// read here, not by the C library's own strtod, whose printf is the thing in
+// doubt.
 bool number_says(const char*& at, const char* end, double v)
 {
     const bool negative = at < end && *at == '-';
@@ -49,54 +115,57 @@ bool number_says(const char*& at, const char* end, double v)
     }
     // "-0.00000000" is how a negative coordinate smaller than the last
     // decimal prints, so the sign must be the coordinate's own.
-    if (negative != std::signbit(v)) {
+    if (negative != std::signbit(v) || !std::isfinite(v)) {
         return false;
     }
-    const double magnitude = std::fabs(v);
-
-    // The leading digits exactly (17 of them fit in 64 bits), the rest
-    // counted: beyond 17 digits a double is an integer far above 2^53.
-    constexpr int exact_digits = 17;
-    std::uint64_t lead = 0;
+    wide text;
     int digits = 0;
     for (; at < end && is_digit(*at); ++at, ++digits) {
-        if (digits < exact_digits) {
-            lead = lead * 10 + static_cast<std::uint64_t>(*at - '0');
-        }
+        text.times_add(10, static_cast<std::uint32_t>(*at - '0'));
     }
     if (digits == 0 || at == end || *at != '.') {
         return false;
     }
     ++at;
-    std::uint32_t fraction = 0;
     for (int i = 0; i < report_decimals; ++i, ++at) {
         if (at == end || !is_digit(*at)) {
             return false;
         }
-        fraction = fraction * 10 + static_cast<std::uint32_t>(*at - '0');
+        text.times_add(10, static_cast<std::uint32_t>(*at - '0'));
     }
 
-    if (digits <= exact_digits) {
-        // Half a unit of the last decimal, plus the rounding of this
-        // arithmetic itself (a few ulps of the magnitude).
-        double scale = 1.0;
-        for (int i = 0; i < report_decimals; ++i) {
-            scale *= 10.0;
-        }
-        const double text_value = static_cast<double>(lead) + static_cast<double>(fraction) / scale;
-        return std::fabs(magnitude - text_value) <= 0.5 / scale + magnitude * 0x1p-48;
+    // |v| = m * 2^e exactly, m an integer below 2^53.
+    int e = 0;
+    const double fraction = std::frexp(std::fabs(v), &e);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    e -= 53;
+    // x = 2 m 10^8, and the condition |m 2^e 10^8 - D| <= 1/2 as integers:
+    // e >= 0: |x 2^e - 2D| <= 1; e < 0: |x - 2D 2^-e| <= 2^-e.
+    wide x;
+    x.times_add(1, static_cast<std::uint32_t>(m >> 32U));
+    x.times_add(0x10000U, 0);
+    x.times_add(0x10000U, static_cast<std::uint32_t>(m & 0xffffffffU));
+    std::uint32_t ten_to_the_decimals = 1;
+    for (int i = 0; i < report_decimals; ++i) {
+        ten_to_the_decimals *= 10;
     }
-    // An integer this large has nothing after the point, and its leading
-    // digits are its own: divided by ten for each digit past them, it is
-    // `lead` up to the divisions' rounding and the digits left out.
-    if (fraction != 0) {
+    x.times_add(ten_to_the_decimals, 0);
+    x.times_add(2, 0);
+    text.times_add(2, 0);
+    wide bound;
+    bound.times_add(1, 1);
+    if (e >= 0) {
+        x.shift_left(e);
+    } else {
+        text.shift_left(-e);
+        bound.shift_left(-e);
+    }
+    if (x.overflowed || text.overflowed || bound.overflowed) {
         return false;
     }
-    double scaled = magnitude;
-    for (int i = exact_digits; i < digits; ++i) {
-        scaled /= 10.0;
-    }
-    return std::fabs(scaled - static_cast<double>(lead)) <= 1.0 + scaled * 0x1p-40;
+    const int order = compare(x, text);
+    const wide difference = order >= 0 ? minus(x, text) : minus(text, x);
+    return compare(difference, bound) <= 0;
 }
 
 } // namespace

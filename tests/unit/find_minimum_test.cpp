@@ -116,6 +116,18 @@ TEST(ReportCheck, AcceptsTheLineOfThePointAndNothingElse)
         {"seven decimals", -0.2, 0.3, 0.2, line_of("-0.2000000 , 0.3000000 , 0.2000000"), false},
         {"a digit lost far out", 1e20, 0.0, 0.0, line_of("10000000000000000000.00000000 , 0.00000000 , 0.00000000"),
          false},
+        // Within half a unit of the last decimal, exactly: a digit wrong far
+        // above the point is as wrong as one below it.
+        {"a digit wrong far out", 1e20, 0.0, 0.0,
+         line_of("100000000000090000000.00000000 , 0.00000000 , 0.00000000"), false},
+        {"2^100's seventeen digits, then zeros", 0x1p100, 0.0, 0.0,
+         line_of("1267650600228229400000000000000.00000000 , 0.00000000 , 0.00000000"), false},
+        {"2^100's own digits", 0x1p100, 0.0, 0.0,
+         line_of("1267650600228229401496703205376.00000000 , 0.00000000 , 0.00000000"), true},
+        {"past a tie", 0x1p-9, 0.0, 0.0, line_of("0.00195314 , 0.00000000 , 0.00000000"), false},
+        // 0.1 is 0.1000000000000000055...: its only text is 0.10000000.
+        {"a hair past", 0.1, 0.0, 0.0, line_of("0.10000001 , 0.00000000 , 0.00000000"), false},
+        {"the least subnormal", 5e-324, -5e-324, 0.0, line_of("0.00000000 , -0.00000000 , 0.00000000"), true},
         {"CR LF at the end", 0.0, 0.0, 0.0,
          " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.00000000 )\r\n", false},
         {"cut short", 0.0, 0.0, 0.0, " The minimum is ( x , y , z ) =  ( 0.00000000 , 0.00000000 , 0.0000", false},
