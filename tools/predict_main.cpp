@@ -206,7 +206,8 @@ int main(int argc, char** argv)
     // failure never leaves a partial table where the check is built from it.
     const std::string output = argc == 3 ? argv[2] : "";
     const std::string partial = output + ".partial";
-    if (!output.empty() && std::freopen(partial.c_str(), "w", stdout) == nullptr) {
+    // In binary: the table's bytes are the same from every system.
+    if (!output.empty() && std::freopen(partial.c_str(), "wb", stdout) == nullptr) {
         return refuse("cannot write " + tools::arguments::quoted(partial));
     }
     write_table(*starts);

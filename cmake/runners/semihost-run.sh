@@ -9,20 +9,40 @@
 # it, as a host's would; picolibc's names the program "program-name" itself
 # and takes every word of the command line as an argument, so it is handed
 # the arguments alone. qemu joins the words of the command line with spaces,
-# and its option syntax doubles commas.
+# and its option syntax doubles commas. newlib's start-up splits it at
+# spaces outside double or single quotes, so each argument goes in quotes
+# of the kind it does not hold; picolibc's splits at every space and knows
+# no quotes, so an argument it would take apart (a space, a quote, or
+# nothing) is refused here, status 125, rather than changed.
 set -eu
 libc=$1 machine=$2 cpu=$3 program=$4
 shift 4
 semihosting=enable=on,target=native
-if [ "$libc" != picolibc ]; then
-    set -- "$program" "$@"
-elif [ $# -eq 0 ]; then
+cannot() {
+    printf "semihost-run.sh: %s's semihosting cannot pass the argument '%s' as it is\n" "$libc" "$1" >&2
+    exit 125
+}
+add() {
+    semihosting="$semihosting,arg=$(printf %s "$1" | sed 's/,/,,/g')"
+}
+if [ "$libc" = picolibc ]; then
+    for argument in "$@"; do
+        case $argument in
+            "" | *[[:space:]\"\']*) cannot "$argument" ;;
+        esac
+        add "$argument"
+    done
     # With no arg= at all, qemu hands the kernel's file name as the command
     # line, which picolibc would take as an argument: an empty one is none.
-    set -- ""
+    [ $# -gt 0 ] || add ""
+else
+    for argument in "$program" "$@"; do
+        case $argument in
+            *\"*\'* | *\'*\"*) cannot "$argument" ;;
+            *\"*) add "'$argument'" ;;
+            *) add "\"$argument\"" ;;
+        esac
+    done
 fi
-for argument in "$@"; do
-    semihosting="$semihosting,arg=$(printf %s "$argument" | sed 's/,/,,/g')"
-done
 exec qemu-system-arm -M "$machine" -cpu "$cpu" -display none -monitor none -serial none \
     -semihosting-config "$semihosting" -kernel "$program"

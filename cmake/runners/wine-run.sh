@@ -31,4 +31,17 @@ mkdir -p "$prefix"
 flock -o "$prefix/.lock" sh -c '
     if [ ! -f "$WINEPREFIX/system.reg" ]; then "$1" wineboot --init && "$2" -w; fi
     "$2" -p30 || true' sh "$wine64" "$wineserver" </dev/null >/dev/null 2>&1
+# A standard stream the test closed must stay closed to the program. wine
+# opens descriptors of its own at the lowest free numbers, and with two of
+# the three closed it took them there: the program wrote its line into
+# wine's server socket and exited 0. So each closed one is held open the
+# wrong way round (standard input for writing, the others for reading),
+# which no one else can take and on which the program's every use fails
+# with EBADF, as it does on a closed descriptor. Each is tried on a spare
+# descriptor; dash takes <&0 on descriptor 0 itself as doing nothing, and
+# the test of descriptor 2 leaves its complaint to go where 2 goes, which is
+# nowhere when it is closed.
+(: 9<&0) 2>/dev/null || exec 0>/dev/null
+(: 9>&1) 2>/dev/null || exec 1</dev/null
+(: 9>&2) || exec 2</dev/null
 exec "$wine64" "$@"

@@ -5,7 +5,9 @@
 #
 # COMMAND is the program, optionally behind a runner such as valgrind.
 # FULL_DEVICE_REASON and CLOSED_STREAM_REASON, if set, are the reasons the
-# C library gives for a write to a full device and to a closed stream.
+# C library gives for a write to a full device and to a closed stream;
+# PLAIN_ARGUMENTS_ONLY, that the runner passes only arguments without
+# spaces, quotes or emptiness.
 set -u
 
 case_name=$1
@@ -26,7 +28,15 @@ fail() {
 : >"$work/out"
 case $case_name in
     plain)           "$@" >"$work/out" 2>"$work/err" ;;
-    extra_arguments) "$@" --help -v 1 '' 'a b' >"$work/out" 2>"$work/err" ;;
+    # Where the runner can pass only plain words (picolibc's semihosting,
+    # which says so), plain words.
+    extra_arguments)
+        if [[ -n ${PLAIN_ARGUMENTS_ONLY:-} ]]; then
+            "$@" --help -v 1 x,y >"$work/out" 2>"$work/err"
+        else
+            "$@" --help -v 1 '' 'a b' >"$work/out" 2>"$work/err"
+        fi
+        ;;
     stdin_closed)    "$@" <&- >"$work/out" 2>"$work/err" ;;
     stdin_input)     "$@" <<<'1 2 3' >"$work/out" 2>"$work/err" ;;
     # A small thread's or task's stack: the search keeps a few dozen bytes

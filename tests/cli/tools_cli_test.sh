@@ -79,8 +79,14 @@ case $case_name in
     not_a_number)   refused "not a number: '1,5'" "$@" 1,5 2 3 ;;
     # A word with a line feed and an escape sequence is shown escaped: the
     # refusal stays one line, and nothing reaches the terminal but it.
+    # (Where the runner passes only words without spaces, picolibc's
+    # semihosting, a control character that is not one.)
     control_characters)
-        refused "not a number: '1\\\\n2\\\\x1b\\[2J'" "$@" $'1\n2\e[2J' 0 0
+        if [[ -n ${PLAIN_ARGUMENTS_ONLY:-} ]]; then
+            refused "not a number: '1\\\\x012\\\\x1b\\[2J'" "$@" $'1\x012\e[2J' 0 0
+        else
+            refused "not a number: '1\\\\n2\\\\x1b\\[2J'" "$@" $'1\n2\e[2J' 0 0
+        fi
         ! grep -q $'\e' "$work/err" || fail "an escape character reached standard error"
         ;;
     not_finite)

@@ -41,9 +41,9 @@ inline double rounded(long double v)
 // y^2, their sum, (2z)z, added, xy, subtracted.
 inline long double f(double x, double y, double z)
 {
-    const long double lx = x;
-    const long double ly = y;
-    const long double lz = z;
+    const auto lx = static_cast<long double>(x);
+    const auto ly = static_cast<long double>(y);
+    const auto lz = static_cast<long double>(z);
     const long double xx = lx * lx;
     const long double yy = ly * ly;
     long double s = xx + yy;
