@@ -118,8 +118,8 @@ TEST(ReportCheck, AcceptsTheLineOfThePointAndNothingElse)
          false},
         // Within half a unit of the last decimal, exactly: a digit wrong far
         // above the point is as wrong as one below it.
-        {"a digit wrong far out", 1e20, 0.0, 0.0,
-         line_of("100000000000090000000.00000000 , 0.00000000 , 0.00000000"), false},
+        {"a digit wrong far out", 1e20, 0.0, 0.0, line_of("100000000000090000000.00000000 , 0.00000000 , 0.00000000"),
+         false},
         {"2^100's seventeen digits, then zeros", 0x1p100, 0.0, 0.0,
          line_of("1267650600228229400000000000000.00000000 , 0.00000000 , 0.00000000"), false},
         {"2^100's own digits", 0x1p100, 0.0, 0.0,
