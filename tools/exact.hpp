@@ -25,6 +25,22 @@ namespace tools::exact {
     std::abort();
 }
 
+// The tool whose input this arithmetic serves, if any (its main sets it).
+// A value wider than the arithmetic holds is then no fault of the caller's
+// but a start beyond its reach: the tool refuses it, with one line and
+// status 2, instead of aborting.
+inline const char* refusing_tool = nullptr;
+
+[[noreturn]] inline void cannot_hold(const char* why)
+{
+    if (refusing_tool != nullptr) {
+        static_cast<void>(std::fprintf(stderr, "%s: this start's run is beyond the exact arithmetic's reach (%s)\n",
+                                       refusing_tool, why));
+        std::exit(2);
+    }
+    refuse(why);
+}
+
 // An unsigned integer of Limbs 32-bit limbs, least significant first. It
 // keeps count of the limbs in use (every limb from `used` up is zero), so
 // that each operation costs what its operands' bits do, not what the widest
@@ -278,7 +294,7 @@ struct basic_binary {
     friend basic_binary operator*(const basic_binary& a, const basic_binary& b)
     {
         if (a.significand.bit_length() + b.significand.bit_length() > capacity) {
-            refuse("a product wider than the significand");
+            cannot_hold("a product wider than the significand");
         }
         basic_binary r;
         r.significand = a.significand * b.significand;
@@ -312,7 +328,7 @@ struct basic_binary {
         const int base = a.exponent < b.exponent ? a.exponent : b.exponent;
         // One bit to spare for the carry.
         if (a.top() - base >= capacity) {
-            refuse("a sum wider than the significand: an operand has more bits than it can align");
+            cannot_hold("a sum wider than the significand: an operand has more bits than it can align");
         }
         const significand_type sa = a.significand.shifted_left(a.exponent - base);
         const significand_type sb = b.significand.shifted_left(b.exponent - base);
@@ -479,7 +495,7 @@ inline long_binary from_long_double(long double v)
         r.exponent = exponent - 64 * chunk;
     }
     if (rest > 0.0L) {
-        refuse("a long double with more than 256 significant bits");
+        cannot_hold("a long double with more than 256 significant bits");
     }
 #endif
     return r;

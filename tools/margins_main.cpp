@@ -13,6 +13,7 @@
 
 #include "arguments.hpp"
 #include "close_stdout.hpp"
+#include "exact.hpp"
 #include "margins.hpp"
 #include "replay.hpp"
 #include <find_minimum/find_minimum.hpp>
@@ -54,8 +55,9 @@ void usage()
                 "%llu steps is refused: that is about 191 from the minimum along x, 382\n"
                 "along y or z. Options: --json prints one JSON object; -h, --help prints this.\n"
                 "Exit status: 0 reported; 1 the report could not be written; 2 bad input, a\n"
-                "start too far, or long double arithmetic narrower than its format; 3 the\n"
-                "tool's run or its replay of this platform's format is not the program's.\n",
+                "start too far or beyond the exact arithmetic's reach, or long double\n"
+                "arithmetic narrower than its format; 3 the tool's run or its replay of this\n"
+                "platform's format is not the program's.\n",
                 program, static_cast<unsigned long long>(arguments::max_steps));
 }
 
@@ -272,6 +274,7 @@ void show_progress(int precision, int from)
 
 int main(int argc, char** argv)
 {
+    tools::exact::refusing_tool = program;
     const arguments::command_line c = arguments::parse(argc, argv, {"--json"});
     if (c.help) {
         usage();

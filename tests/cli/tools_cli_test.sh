@@ -100,6 +100,10 @@ case $case_name in
     underflow)      refused "'-1e-400' underflows to zero: the least positive double is" "$@" 0 -1e-400 0 ;;
     unknown_option) refused "unknown option '--fast'" "$@" --fast ;;
     far_start)      refused "at distance 10000 from the minimum, takes more than 1000000 steps" "$@" 1e4 0 0 ;;
+    # A coordinate 2^-122 beside ones near 1: the exact arithmetic cannot
+    # align the run's sums, and the start is refused, not aborted on.
+    beyond_reach)
+        refused "this start's run is beyond the exact arithmetic's reach" "$@" -- 0x1.f44e97e2ca84cp-122 0x1.70f1d4d8aec00p-5 0x1.9cf762b72b5dep-1 ;;
     # The trace program's command line.
     trace_help)     helped "$@" -h && helped "$@" --help ;;
     trace_dash)
@@ -148,6 +152,9 @@ CASES
         refused "line 2: not a number: 'x'" "$@" "$work/starts" "$work/table"
         cmp -s "$work/table" "$work/before" || fail "a refused input changed the table"
         [[ ! -e $work/table.partial ]] || fail "a partial table was left behind"
+        printf '0 0 0\n0x1.f44e97e2ca84cp-122 0x1.70f1d4d8aec00p-5 0x1.9cf762b72b5dep-1\n' >"$work/starts"
+        refused "this start's run is beyond the exact arithmetic's reach" "$@" "$work/starts" "$work/table"
+        cmp -s "$work/table" "$work/before" || fail "a start beyond reach changed the table"
         ;;
     *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac
