@@ -290,7 +290,12 @@ struct double_double {
         return x + double_double{zero - y.hi, zero - y.lo, y.overflowed};
     }
 
-    // __gcc_qmul(a, b, c, d).
+    // __gcc_qmul(a, b, c, d) in its C source's order of operations: the
+    // cross terms a*d and b*c as two products and a sum. libgcc as built
+    // for ppc64le fuses that sum into a multiply-add, which rounds some
+    // products with nonzero low parts differently in the last bit; every
+    // product this search forms (x*x, y*y, (2z)*z, x*y of doubles widened)
+    // has both low parts zero, where the cross terms are zero either way.
     friend double_double operator*(const double_double& x, const double_double& y)
     {
         const binary64& a = x.hi;

@@ -93,8 +93,9 @@ TEST(Objective, RoundsEachTermInLongDoubleNotDouble)
 // with the correctly rounded sequence in the IEEE formats.
 //
 // IBM double-double has no hardware addition: a + b is a call of libgcc's
-// __gcc_qadd, and which operand a compiler passes first is its own choice
-// (g++ passes the right-hand one first, clang++ the left). That routine
+// __gcc_qadd, and which operand a compiler passes first is its own choice,
+// addition by addition (tools/replay.cpp says what g++ 12 was seen to do;
+// its choice differs between additions). That routine
 // rounds its intermediate sums in an order that depends on which operand
 // comes first, so it is not commutative bit for bit: at (-0.6, -0.6, 7e-4)
 // the two orders differ in the last bit of the low double. Both are what the
