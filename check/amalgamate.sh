@@ -52,10 +52,10 @@ HEADER
     {
         for part in "${parts[@]}"; do
             printf '\n// ---- %s\n\n' "$part"
-            # After the requirements, everything is compiled only where
-            # they hold: a compiler they refuse meets their one error and
-            # no more.
-            if [[ $part == "${parts[1]}" ]]; then
+            # The library's headers compile their bodies only where the
+            # requirements hold; what follows them is compiled so too: a
+            # compiler they refuse meets their one error and no more.
+            if [[ $part == src/report_check.hpp ]]; then
                 printf '#if FIND_MINIMUM_REQUIREMENTS_MET\n\n'
             fi
             sed -e '/^#pragma once$/d' \

@@ -57,8 +57,6 @@
 
 // ---- include/find_minimum/search_result.hpp
 
-#if FIND_MINIMUM_REQUIREMENTS_MET
-
 
 // What the coordinate search works with and returns: its fixed parameters,
 // a point, how a search ended, its result, and the events an observer is
@@ -804,6 +802,8 @@ FIND_MINIMUM_END_NAMESPACE
 #endif
 
 // ---- src/report_check.hpp
+
+#if FIND_MINIMUM_REQUIREMENTS_MET
 
 
 // The report's formatting and its check, apart from the installed headers:

@@ -33,7 +33,7 @@ struct run {
 // keeps values in excess precision.
 inline double rounded(long double v)
 {
-    volatile double stored = static_cast<double>(v);
+    volatile auto stored = static_cast<double>(v);
     return stored;
 }
 
