@@ -20,6 +20,7 @@ parts=(
     src/report_check.hpp
     src/report.cpp
     check/prediction.hpp
+    check/quoted.hpp
     check/check_main.cpp
 )
 table=check/predictions.inc
@@ -60,7 +61,7 @@ HEADER
             fi
             sed -e '/^#pragma once$/d' \
                 -e '/^#include <find_minimum\//d' \
-                -e '/^#include "\(report_check\|prediction\)\.hpp"$/d' \
+                -e '/^#include "\(report_check\|prediction\|quoted\)\.hpp"$/d' \
                 -e "/^#include \"predictions.inc\"\$/{r $root/$table" -e 'd}' \
                 "$root/$part" || exit 1
         done

@@ -17,6 +17,7 @@
 // argument it does not take.
 
 #include "prediction.hpp"
+#include "quoted.hpp"
 #include "report_check.hpp"
 #include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/objective.hpp>
@@ -33,32 +34,6 @@ namespace check {
 namespace {
 
 constexpr const char* program = "find_minimum_check";
-
-// A word as a one-line message shows it, in single quotes: a control
-// character, DEL, a byte beyond ASCII, a backslash or a quote written as a
-// C escape, so that what reaches the terminal is the message alone; a long
-// one is cut, saying so.
-std::string quoted(const char* word)
-{
-    constexpr std::size_t longest = 80;
-    std::string out = "'";
-    std::size_t n = 0;
-    for (; word[n] != '\0' && n < longest; ++n) {
-        const char c = word[n];
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '\'') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            char escape[5];
-            static_cast<void>(std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte)));
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + (word[n] != '\0' ? "'..." : "'");
-}
 
 // What the replays predict from each start, in each format.
 const predictions::prediction table[] = {
@@ -247,8 +222,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
             return delivered(usage(stdout, 0));
         } else {
-            static_cast<void>(
-                std::fprintf(stderr, "%s: takes no argument %s (try --help)\n", program, quoted(argv[i]).c_str()));
+            static_cast<void>(std::fprintf(stderr, "%s: takes no argument %s (try --help)\n", program,
+                                           text::quoted(argv[i]).c_str()));
             return 2;
         }
     }

@@ -1218,6 +1218,45 @@ inline int measured_long_double_precision()
 
 } // namespace predictions
 
+// ---- check/quoted.hpp
+
+
+// A word as a one-line message shows it, for the one-file check and the
+// developer tools alike: in single quotes, with a line feed, a tab and a
+// carriage return as \n, \t and \r, any other control character, DEL or
+// byte beyond ASCII as \xHH, and a backslash or a quote escaped, so that
+// what reaches the terminal is the message alone.
+
+
+namespace text {
+
+inline std::string quoted(const std::string& word)
+{
+    std::string out = "'";
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char escape[5];
+            static_cast<void>(std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte)));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+} // namespace text
+
 // ---- check/check_main.cpp
 
 // find_minimum_check: checks a toolchain (compiler, C library, emulator or
@@ -1245,32 +1284,6 @@ namespace check {
 namespace {
 
 constexpr const char* program = "find_minimum_check";
-
-// A word as a one-line message shows it, in single quotes: a control
-// character, DEL, a byte beyond ASCII, a backslash or a quote written as a
-// C escape, so that what reaches the terminal is the message alone; a long
-// one is cut, saying so.
-std::string quoted(const char* word)
-{
-    constexpr std::size_t longest = 80;
-    std::string out = "'";
-    std::size_t n = 0;
-    for (; word[n] != '\0' && n < longest; ++n) {
-        const char c = word[n];
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '\'') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            char escape[5];
-            static_cast<void>(std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte)));
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + (word[n] != '\0' ? "'..." : "'");
-}
 
 // What the replays predict from each start, in each format.
 const predictions::prediction table[] = {
@@ -2427,8 +2440,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
             return delivered(usage(stdout, 0));
         } else {
-            static_cast<void>(
-                std::fprintf(stderr, "%s: takes no argument %s (try --help)\n", program, quoted(argv[i]).c_str()));
+            static_cast<void>(std::fprintf(stderr, "%s: takes no argument %s (try --help)\n", program,
+                                           text::quoted(argv[i]).c_str()));
             return 2;
         }
     }

@@ -12,31 +12,6 @@
 
 namespace tools::arguments {
 
-std::string quoted(const std::string& word)
-{
-    std::string out = "'";
-    for (const char c : word) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\\' || c == '\'') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            char escape[5];
-            static_cast<void>(std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte)));
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
 namespace {
 
 // A whole word that is a number in C's syntax, as the double it denotes;

@@ -3,6 +3,7 @@
 // The developer tools' command line, the same for each: options, then
 // [--] [X Y Z], a start given as three numbers in C's syntax.
 
+#include "quoted.hpp"
 #include <find_minimum/find_minimum.hpp>
 
 #include <cstdint>
@@ -16,10 +17,9 @@ namespace tools::arguments {
 // take for a tool to follow it; every replay is bounded by it too.
 inline constexpr std::uint64_t max_steps = 1000000;
 
-// A word as a one-line message shows it, in single quotes: a control
-// character, DEL, a byte beyond ASCII, a backslash or a quote written as a
-// C escape, so that what reaches the terminal is the message alone.
-std::string quoted(const std::string& word);
+// A word as a one-line message shows it (check/quoted.hpp, which the one-file
+// check shares).
+using text::quoted;
 
 // A word as a start coordinate, in C's syntax: the finite double it denotes
 // (subnormals included), or nothing, with `refusal` saying why (not a

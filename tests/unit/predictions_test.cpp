@@ -13,6 +13,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,20 +79,35 @@ std::string start_of(const prediction& p)
     return bits(search_point{p.x, p.y, p.z}) + ", limit " + std::to_string(p.step_limit);
 }
 
+// The rows of this platform's format that every machine of it makes, each
+// a start and its run; nothing where the table does not cover the format.
+std::optional<std::vector<std::pair<const prediction*, const predicted_run*>>> certain_rows()
+{
+    const std::optional<int> own = platform_entry();
+    if (!own) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<const prediction*, const predicted_run*>> rows;
+    for (const prediction& p : table) {
+        if (p.in[*own].certain) {
+            rows.emplace_back(&p, &p.in[*own]);
+        }
+    }
+    return rows;
+}
+
 // The program's own code, from every start of the table, gives what the
 // replays predict for this platform's format: the moves, the point to the
 // bit and the line to the byte.
 TEST(Predictions, ThisPlatformsRunIsItsFormatsPrediction)
 {
-    const std::optional<int> own = platform_entry();
-    if (!own) {
+    const auto rows = certain_rows();
+    if (!rows) {
         GTEST_SKIP() << "long double here is none of the formats the table predicts";
     }
-    for (const prediction& p : table) {
-        const predicted_run& want = p.in[*own];
-        if (!want.certain) {
-            continue;
-        }
+    for (const auto& [row, run] : *rows) {
+        const prediction& p = *row;
+        const predicted_run& want = *run;
         SCOPED_TRACE(start_of(p));
         const search_point start{p.x, p.y, p.z};
         const auto r = minimiser::minimise(start, p.step_limit);
@@ -107,15 +124,13 @@ TEST(Predictions, ThisPlatformsRunIsItsFormatsPrediction)
 // search that the generator wrote into the table would part the two here.
 TEST(Predictions, APlainSearchMakesThisFormatsPredictedRuns)
 {
-    const std::optional<int> own = platform_entry();
-    if (!own) {
+    const auto rows = certain_rows();
+    if (!rows) {
         GTEST_SKIP() << "long double here is none of the formats the table predicts";
     }
-    for (const prediction& p : table) {
-        const predicted_run& want = p.in[*own];
-        if (!want.certain) {
-            continue;
-        }
+    for (const auto& [row, run] : *rows) {
+        const prediction& p = *row;
+        const predicted_run& want = *run;
         SCOPED_TRACE(start_of(p));
         const plain::run r = plain::search(p.x, p.y, p.z, p.step_limit);
         EXPECT_TRUE(
