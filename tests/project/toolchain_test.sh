@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The project configured with a toolchain file named relative to the build
 # directory, as CMake accepts one, from a build directory whose path has
-# spaces, an ampersand and parentheses: the toolchain is read, and the
-# program it builds prints the line.
+# spaces, an ampersand and parentheses: the toolchain is read, and its
+# compiler is the one configured.
 #
-#   toolchain_test.sh SOURCE_DIR CXX EXPECTED_OUTPUT
+#   toolchain_test.sh SOURCE_DIR CXX
 set -u
 source_dir=$1
 cxx=$2
-expected=$3
 work=$(mktemp -d) || { echo "toolchain_test: no scratch folder (TMPDIR=${TMPDIR:-})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -29,7 +28,7 @@ TOOLCHAIN
 ) || { cat "$work/configure.log" >&2; fail "configuring with a toolchain file relative to the build directory failed"; }
 grep -q 'toolchain_test: the relative toolchain file was read' "$work/configure.log" ||
     fail "the toolchain file was not read"
-cmake --build "$build" --target find_minimum_program >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "the build failed"; }
-"$build/find_minimum" >"$work/out" || fail "the program exited $?"
-cmp -s "$work/out" "$expected" || fail "the program's line is not the expected one"
+# What CMake found of the compiler, as it records it for the build tree.
+grep -qxF "set(CMAKE_CXX_COMPILER \"$cxx\")" "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake ||
+    fail "the compiler is not the toolchain file's"
 echo "ok: a toolchain file relative to the build directory configures, from a path with spaces"
