@@ -614,8 +614,7 @@ FIND_MINIMUM_END_NAMESPACE
 // Coordinates are doubles; objective values stay in the callable's own
 // (extended) precision and are compared at it. The step and the points it
 // reaches are formed in long double (or, through <find_minimum/replay.hpp>,
-// a type the caller names) and
-// rounded to double.
+// a type the caller names) and rounded to double.
 
 #if FIND_MINIMUM_REQUIREMENTS_MET
 

@@ -13,8 +13,7 @@
 // Coordinates are doubles; objective values stay in the callable's own
 // (extended) precision and are compared at it. The step and the points it
 // reaches are formed in long double (or, through <find_minimum/replay.hpp>,
-// a type the caller names) and
-// rounded to double.
+// a type the caller names) and rounded to double.
 
 #include <find_minimum/detail/requirements.hpp>
 #if FIND_MINIMUM_REQUIREMENTS_MET
