@@ -116,6 +116,10 @@ const groupAlive = (pgid) => {
 {
     const stateDir = path.join(scratch, 'state');
     const env = { FIND_MINIMUM_BROWSER_IDLE_SECONDS: '1' };
+    // A server file that is none (a port out of range) is no server: the
+    // runner starts one.
+    fs.mkdirSync(stateDir, { mode: 0o700 });
+    fs.writeFileSync(path.join(stateDir, 'server'), JSON.stringify({ port: 99999, secret: '0'.repeat(64) }), { mode: 0o600 });
     const first = await runner(stateDir, program, [], env).exited;
     expect("the program's status", first.code, 0);
     const server = JSON.parse(fs.readFileSync(path.join(stateDir, 'server'), 'utf8'));
