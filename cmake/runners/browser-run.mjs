@@ -81,7 +81,7 @@ function served(route) {
     return null;
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
+const types = { '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 function daemon(browser, stateDir) {
     const secret = crypto.randomBytes(32).toString('hex');

@@ -118,8 +118,12 @@ const groupAlive = (pgid) => {
     const env = { FIND_MINIMUM_BROWSER_IDLE_SECONDS: '1' };
     // A server file that is none (a port out of range) is no server: the
     // runner starts one.
-    fs.mkdirSync(stateDir, { mode: 0o700 });
-    fs.writeFileSync(path.join(stateDir, 'server'), JSON.stringify({ port: 99999, secret: '0'.repeat(64) }), { mode: 0o600 });
+    // Made open to all here, so that the modes checked below are the runner's
+    // and the server's own doing.
+    fs.mkdirSync(stateDir);
+    fs.chmodSync(stateDir, 0o755);
+    fs.writeFileSync(path.join(stateDir, 'server'), JSON.stringify({ port: 99999, secret: '0'.repeat(64) }));
+    fs.chmodSync(path.join(stateDir, 'server'), 0o644);
     const first = await runner(stateDir, program, [], env).exited;
     expect("the program's status", first.code, 0);
     const server = JSON.parse(fs.readFileSync(path.join(stateDir, 'server'), 'utf8'));
