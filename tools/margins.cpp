@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -303,16 +306,189 @@ comparison make_comparison(const minimiser::comparison_event<long double>& e)
             scale_at(e.second_at)};
 }
 
+namespace {
+
+// The same numbers in the short arithmetic, for precisions up to 64 bits:
+// every operand is then a double or a result of at most 64 bits.
+struct short_rounded {
+    exact::short_binary v;
+    int precision = 0;
+
+    explicit short_rounded(double d) : v(exact::short_binary::from_double(d)) {}
+    short_rounded(const exact::short_binary& value, int p) : v(value), precision(p) {}
+
+    friend short_rounded operator+(const short_rounded& a, const short_rounded& b)
+    {
+        const int p = std::max(a.precision, b.precision);
+        return {exact::short_binary::sum(a.v, b.v, p), p};
+    }
+    friend short_rounded operator-(const short_rounded& a, short_rounded b)
+    {
+        b.v.negative = !b.v.negative && !b.v.is_zero();
+        return a + b;
+    }
+    friend short_rounded operator*(const short_rounded& a, const short_rounded& b)
+    {
+        const int p = std::max(a.precision, b.precision);
+        return {exact::short_binary::product(a.v, b.v, p), p};
+    }
+};
+
+} // namespace
+
+exact::short_binary short_rounding_objective::operator()(double x, double y, double z) const
+{
+    const auto input = [this](double v) { return short_rounded(exact::short_binary::from_double(v), precision_); };
+    return minimiser::objective_in<short_rounded>(input(x), input(y), input(z)).v;
+}
+
 std::optional<replay::run> run_at_precision(search_point start, int precision, std::uint64_t step_limit)
 {
+    replay::run out;
+    if (precision >= 1 && precision <= short_rounding_objective::max_precision) {
+        const auto r = minimiser::coordinate_search(short_rounding_objective(precision), start,
+                                                    replay::move_recorder{&out}, step_limit);
+        replay::finish(out, r);
+        return out;
+    }
     const std::optional<rounding_objective> f = rounding_objective::at(precision);
     if (!f) {
         return std::nullopt;
     }
-    replay::run out;
     const auto r = minimiser::coordinate_search(*f, start, replay::move_recorder{&out}, step_limit);
     replay::finish(out, r);
     return out;
+}
+
+namespace {
+
+// A rerun's value at a point, decided by a bound where it can be: the
+// objective in the machine's doubles and the scale of its bound are cheap,
+// and wherever the two double values of a comparison lie further apart
+// than the bounds on the values at p bits and in doubles reach, the p-bit
+// values compare as the doubles do. Only the other comparisons, ties among
+// them, compute the p-bit values, in the short arithmetic. Only where
+// doubles are evaluated without excess precision, as binary64 rounds them:
+// elsewhere (x87) every rerun computes every value.
+using screen_real = double;
+inline constexpr bool can_screen = FLT_EVAL_METHOD == 0 && DBL_MANT_DIG == 53 && std::numeric_limits<double>::is_iec559;
+
+struct screen {
+    int precision;
+    screen_real reach_per_scale; // (gamma_4 at p + gamma_4 at the screen's) (1 + 16 u)^2
+};
+
+// Objective: the p-bit objective, short_rounding_objective or, above 64
+// bits, rounding_objective.
+template <class Objective>
+struct screened_value {
+    using rounded_type = decltype(std::declval<const Objective&>()(0.0, 0.0, 0.0));
+
+    screen_real value;
+    screen_real scale;
+    search_point at;
+    const screen* by;
+    const Objective* rounding;
+    mutable rounded_type rounded;
+    mutable bool have_rounded;
+
+    screened_value() : value(0), scale(0), at{}, by(nullptr), rounding(nullptr), have_rounded(false) {}
+    screened_value(const search_point& p, const screen* s, const Objective* f, screen_real v, screen_real sc)
+        : value(v), scale(sc), at(p), by(s), rounding(f), have_rounded(false)
+    {
+    }
+
+    const rounded_type& at_precision() const
+    {
+        if (!have_rounded) {
+            rounded = (*rounding)(at.x, at.y, at.z);
+            have_rounded = true;
+        }
+        return rounded;
+    }
+
+    // -1, 0 or 1 as the p-bit value here is below, at or above the other's.
+    friend int order(const screened_value& a, const screened_value& b)
+    {
+        const bool above = a.value > b.value;
+        const screen_real larger = above ? a.value : b.value;
+        const screen_real smaller = above ? b.value : a.value;
+        // The difference of two positive values within a factor of two of
+        // each other is exact (Sterbenz). A value of 0 (the origin, or a
+        // point the screen does not cover) never passes.
+        if (smaller > 0 && smaller >= larger * screen_real(0.5) && larger - smaller > a.by->reach_per_scale * (a.scale + b.scale)) {
+            return above ? 1 : -1;
+        }
+        return compare(a.at_precision(), b.at_precision());
+    }
+    friend bool operator>(const screened_value& a, const screened_value& b) { return order(a, b) > 0; }
+    friend bool operator>=(const screened_value& a, const screened_value& b) { return order(a, b) >= 0; }
+};
+
+// Whether every term of the objective at the point, and so every partial
+// sum, is zero or a normal number of the screen's type, far from both ends
+// of its range: the bound holds there.
+bool screenable(double x, double y, double z)
+{
+    using limits = std::numeric_limits<screen_real>;
+    constexpr int low = (limits::min_exponent + limits::digits) / 2 + 8;
+    constexpr int high = (limits::max_exponent - 8) / 2;
+    const double least = std::ldexp(1.0, std::max(low, DBL_MIN_EXP));
+    const double most = std::ldexp(1.0, std::min(high, DBL_MAX_EXP - 1));
+    const auto covered = [&](double c) {
+        const double m = std::fabs(c);
+        return !(m > 0.0) || (m >= least && m <= most);
+    };
+    return covered(x) && covered(y) && covered(z);
+}
+
+template <class Objective>
+struct screened_objective {
+    const screen* by;
+    const Objective* rounding;
+    screened_value<Objective> operator()(double x, double y, double z) const
+    {
+        if (!screenable(x, y, z)) {
+            return {{x, y, z}, by, rounding, 0, 0};
+        }
+        const auto sx = static_cast<screen_real>(x);
+        const auto sy = static_cast<screen_real>(y);
+        const auto sz = static_cast<screen_real>(z);
+        const screen_real xy = sx * sy;
+        const screen_real v = minimiser::objective_in<screen_real>(sx, sy, sz);
+        const screen_real sc = sx * sx + sy * sy + 2 * sz * sz + (xy < 0 ? -xy : xy);
+        return {{x, y, z}, by, rounding, v, sc};
+    }
+};
+
+template <class Objective>
+replay::run screened_run(search_point start, const screen& by, const Objective& rounding, std::uint64_t step_limit)
+{
+    replay::run out;
+    const auto r = minimiser::coordinate_search(screened_objective<Objective>{&by, &rounding}, start,
+                                                replay::move_recorder{&out}, step_limit);
+    replay::finish(out, r);
+    return out;
+}
+
+} // namespace
+
+std::optional<replay::run> screened_run_at_precision(search_point start, int precision, std::uint64_t step_limit)
+{
+    const std::optional<rounding_objective> general = rounding_objective::at(precision);
+    if (!can_screen || precision < 3 || !general) {
+        return run_at_precision(start, precision, step_limit);
+    }
+    const long double u_screen = power_of_half(std::numeric_limits<screen_real>::digits);
+    const long double inflate = 1.0L + 16.0L * u_screen;
+    const screen by{precision,
+                    static_cast<screen_real>((gamma(rounding_chain, power_of_half(precision)) +
+                                              gamma(rounding_chain, u_screen)) *
+                                             inflate * inflate)};
+    if (precision <= short_rounding_objective::max_precision) {
+        return screened_run(start, by, short_rounding_objective(precision), step_limit);
+    }
+    return screened_run(start, by, *general, step_limit);
 }
 
 int long_double_precision()
@@ -483,7 +659,7 @@ report analyse(search_point start, const progress_callback& progress)
             progress(p, from);
         }
         ++r.reruns;
-        if (!replay::same_moves(*run_at_precision(start, p, r.run.steps), r.run)) {
+        if (!replay::same_moves(*screened_run_at_precision(start, p, r.run.steps), r.run)) {
             r.least_observed = p == widest ? std::nullopt : std::optional<int>(p + 1);
             break;
         }

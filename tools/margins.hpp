@@ -7,6 +7,7 @@
 // error bound the precision from which every decision is certain.
 
 #include "exact.hpp"
+#include "short_binary.hpp"
 #include "replay.hpp"
 #include <find_minimum/coordinate_search.hpp>
 
@@ -40,6 +41,18 @@ private:
     int precision_;
 };
 
+// The same objective in the short arithmetic, for precisions from 1 to 64
+// bits, at a fraction of the general arithmetic's cost: the reruns take it.
+class short_rounding_objective {
+public:
+    static constexpr int max_precision = 64;
+    explicit short_rounding_objective(int precision) : precision_(precision) {}
+    exact::short_binary operator()(double x, double y, double z) const;
+
+private:
+    int precision_;
+};
+
 // One comparison of two objective values, as the search made it, with the
 // scales of the forward error bound at its two points.
 struct comparison {
@@ -64,6 +77,13 @@ comparison make_comparison(const minimiser::comparison_event<long double>& e);
 // bits and printed line included.
 std::optional<replay::run> run_at_precision(search_point start, int precision,
                                             std::uint64_t step_limit = minimiser::no_step_limit);
+
+// The same run, made faster by the forward error bound: a comparison whose
+// two values the bound separates is decided by the platform's own values,
+// and only the others compute the rounded ones. The analysis reruns this
+// way; the tests hold it to run_at_precision.
+std::optional<replay::run> screened_run_at_precision(search_point start, int precision,
+                                                     std::uint64_t step_limit = minimiser::no_step_limit);
 
 // The unit roundoff of this platform's long double, for the bound on the
 // run itself. For IBM double-double, which is not a fixed-precision format,

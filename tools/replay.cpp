@@ -1,6 +1,7 @@
 #include "replay.hpp"
 
 #include "exact.hpp"
+#include "short_binary.hpp"
 #include <find_minimum/objective.hpp>
 #include <find_minimum/replay.hpp>
 
@@ -125,6 +126,79 @@ struct ieee {
 using emulated_binary64 = ieee<DBL_MANT_DIG, DBL_MIN_EXP - 1, DBL_MAX_EXP - 1>;
 using emulated_x87 = ieee<64, -16382, 16383>;
 using emulated_binary128 = ieee<113, -16382, 16383>;
+
+// The same formats, where their precision is at most 64 bits, in the short
+// arithmetic: exact as the general one is while every value stays a normal
+// number of the format. Where one would not (a result that overflows, or
+// lies within a binade of the subnormals, or a coordinate that rounds to a
+// subnormal or infinite double), the value says so, and the replay is made
+// again in the general arithmetic, which has those cases.
+thread_local bool short_range_left = false;
+
+template <int Precision, int Emin, int Emax>
+struct short_ieee {
+    static_assert(Precision <= 64, "the short arithmetic holds 64 bits");
+    exact::short_binary v;
+
+    short_ieee() = default;
+    explicit short_ieee(double d)
+    {
+        if (!std::isfinite(d)) {
+            short_range_left = true;
+            return;
+        }
+        v = exact::short_binary::from_double(d);
+    }
+
+    static short_ieee checked(const exact::short_binary& value)
+    {
+        short_ieee r;
+        r.v = value;
+        if (!value.is_zero() && (value.top() - 1 > Emax || value.top() - 1 <= Emin)) {
+            short_range_left = true;
+        }
+        return r;
+    }
+
+    bool finite() const { return true; }
+    bool is_zero() const { return v.is_zero(); }
+
+    friend short_ieee operator+(const short_ieee& a, const short_ieee& b)
+    {
+        return checked(exact::short_binary::sum(a.v, b.v, Precision));
+    }
+    friend short_ieee operator-(const short_ieee& a, short_ieee b)
+    {
+        b.v.negative = !b.v.negative && !b.v.is_zero();
+        return a + b;
+    }
+    friend short_ieee operator*(const short_ieee& a, const short_ieee& b)
+    {
+        return checked(exact::short_binary::product(a.v, b.v, Precision));
+    }
+    friend bool operator>(const short_ieee& a, const short_ieee& b) { return a.v > b.v; }
+    friend bool operator>=(const short_ieee& a, const short_ieee& b) { return a.v >= b.v; }
+};
+
+template <int Precision, int Emin, int Emax>
+double to_double(const short_ieee<Precision, Emin, Emax>& a)
+{
+    if (a.v.is_zero()) {
+        return 0.0;
+    }
+    const exact::short_binary d = exact::short_binary::rounded(a.v.negative, {0, a.v.significand}, a.v.exponent,
+                                                               false, DBL_MANT_DIG);
+    if (d.top() - 1 > DBL_MAX_EXP - 1 || d.top() - 1 < DBL_MIN_EXP - 1) {
+        short_range_left = true;
+        return 0.0;
+    }
+    // 53 bits, a normal double: exact.
+    const double magnitude = std::ldexp(static_cast<double>(d.significand >> 11U), d.exponent + 11);
+    return d.negative ? -magnitude : magnitude;
+}
+
+using short_binary64 = short_ieee<DBL_MANT_DIG, DBL_MIN_EXP - 1, DBL_MAX_EXP - 1>;
+using short_x87 = short_ieee<64, -16382, 16383>;
 
 // A value of a wider format rounded to double, as x87 and binary128 code
 // does when it stores a coordinate: the second rounding, after the first to
@@ -471,15 +545,29 @@ replayed replay_in(search_point start, std::uint64_t step_limit)
     return out;
 }
 
+// The replay in the short arithmetic, or in the general one where a value
+// leaves the short one's reach.
+template <class Short, class Exact>
+replayed replay_short(search_point start, std::uint64_t step_limit)
+{
+    short_range_left = false;
+    replayed r = replay_in<Short>(start, step_limit);
+    if (short_range_left) {
+        short_range_left = false;
+        r = replay_in<Exact>(start, step_limit);
+    }
+    return r;
+}
+
 // A format's run, replayed in the machine's own arithmetic where that is
 // the format's and the format is not this platform's own (whose replay
 // checks the emulation against the real run), and emulated otherwise.
 replayed replay_binary64(search_point start, std::uint64_t step_limit)
 {
-    if (platform_format() == format::binary64) {
-        return replay_in<emulated_binary64>(start, step_limit);
+    if (platform_format() == format::binary64 || !native_binary64_is_binary64) {
+        return replay_short<short_binary64, emulated_binary64>(start, step_limit);
     }
-    return replay_in<binary64>(start, step_limit);
+    return replay_in<native_binary64>(start, step_limit);
 }
 
 replayed replay_binary128(search_point start, std::uint64_t step_limit)
@@ -531,7 +619,7 @@ replayed replay(format f, search_point start, std::uint64_t step_limit)
     case format::binary64:
         return replay_binary64(start, step_limit);
     case format::x87:
-        return replay_in<emulated_x87>(start, step_limit);
+        return replay_short<short_x87, emulated_x87>(start, step_limit);
     case format::double_double:
         return replay_in<double_double<binary64>>(start, step_limit);
     case format::binary128:
@@ -575,10 +663,11 @@ const char* arithmetic_of(format f)
 {
     switch (f) {
     case format::binary64:
-        return native_binary64_is_binary64 && platform_format() != format::binary64 ? "the machine's doubles"
-                                                                                    : "exact emulation";
+        return native_binary64_is_binary64 && platform_format() != format::binary64
+                   ? "the machine's doubles"
+                   : "exact emulation in 64-bit integers";
     case format::x87:
-        return "exact emulation";
+        return "exact emulation in 64-bit integers";
     case format::double_double:
         return native_binary64_is_binary64 ? "libgcc's sequences in the machine's doubles"
                                            : "libgcc's sequences in emulated binary64";

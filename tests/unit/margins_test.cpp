@@ -70,6 +70,79 @@ TEST(ExactArithmetic, SumsAndDifferencesAreExactWithTheRightSign)
     }
 }
 
+// The short arithmetic must round every sum and product exactly as the
+// general one does: the reruns and the x87 and binary64 replays take it.
+// Operands up to 64 bits (doubles, and results rounded to 64 bits), sums
+// whose leading bits lie 0 to 200 apart (the sticky bit's edges at 62, 63
+// and 126), ties at every rounding position, cancellation to zero and to
+// a few bits, carries into a new bit, subnormal doubles.
+TEST(ShortArithmetic, RoundsEverySumAndProductAsTheGeneralOne)
+{
+    std::vector<exact::short_binary> operands;
+    std::vector<exact::binary> exact_operands;
+    const auto add = [&](double d) {
+        operands.push_back(exact::short_binary::from_double(d));
+        exact_operands.push_back(exact_number(d));
+    };
+    for (const double d : {1.0, -1.0, 3.0, 0x1.fffffffffffffp0, 0x1.0000000000001p0, -0x1.8p0, 0x1p-1074,
+                           0x1.8p-1060, -0x1p-1022, 0.1, -0.3, 0x1.5555555555555p-2}) {
+        for (const int apart : {0, 1, 2, 11, 52, 53, 61, 62, 63, 64, 65, 125, 126, 127, 200}) {
+            add(std::ldexp(d, -apart));
+        }
+    }
+    // Values of 64 bits, as a rounded result has: a double and its low part.
+    for (const int precision : {64, 63, 54}) {
+        const exact::short_binary third = exact::short_binary::product(exact::short_binary::from_double(1.0 / 3.0),
+                                                                       exact::short_binary::from_double(0.7), precision);
+        operands.push_back(third);
+        exact_operands.push_back(exact::round_to(exact_number(1.0 / 3.0) * exact_number(0.7), precision));
+        ASSERT_TRUE(third.exactly() == exact_operands.back()) << precision;
+    }
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        for (std::size_t j = 0; j < operands.size(); ++j) {
+            for (const int precision : {1, 2, 3, 21, 24, 52, 53, 54, 63, 64}) {
+                const exact::binary sum =
+                    exact::round_to(exact_operands[i] + exact_operands[j], precision);
+                const exact::binary difference =
+                    exact::round_to(exact_operands[i] - exact_operands[j], precision);
+                const exact::binary product =
+                    exact::round_to(exact_operands[i] * exact_operands[j], precision);
+                exact::short_binary negated = operands[j];
+                negated.negative = !negated.negative && !negated.is_zero();
+                ASSERT_TRUE(exact::short_binary::sum(operands[i], operands[j], precision).exactly() == sum)
+                    << i << " + " << j << " at " << precision << " bits";
+                ASSERT_TRUE(exact::short_binary::sum(operands[i], negated, precision).exactly() == difference)
+                    << i << " - " << j << " at " << precision << " bits";
+                ASSERT_TRUE(exact::short_binary::product(operands[i], operands[j], precision).exactly() == product)
+                    << i << " * " << j << " at " << precision << " bits";
+            }
+        }
+    }
+}
+
+// The reruns take the short arithmetic up to 64 bits, and the analysis
+// screens their comparisons by the bound: both must make the general
+// arithmetic's runs, to the last move. The starts: the built-in one, ties
+// (1, 0, 0), one beyond the screen's range (a coordinate near 2^-600),
+// and a line search of small relative gaps (z from 38).
+TEST(ShortArithmetic, RerunsMakeTheGeneralArithmeticsRuns)
+{
+    for (const search_point start : {search_point{-0.2, 0.3, 0.2}, search_point{1, 0, 0},
+                                     search_point{0x1.f44e97e2ca84cp-600, 0x1.70f1d4d8aec00p-5, 0.8},
+                                     search_point{0.1, -0.2, 38}}) {
+        for (const int precision : {113, 80, 64, 53, 24, 21, 20, 8, 3}) {
+            replay::run general;
+            const auto r = minimiser::coordinate_search(*rounding_objective::at(precision), start,
+                                                        replay::move_recorder{&general});
+            replay::finish(general, r);
+            const std::string where = std::to_string(start.x) + ", " + std::to_string(start.y) + ", " +
+                                      std::to_string(start.z) + " at " + std::to_string(precision) + " bits";
+            EXPECT_TRUE(replay::same_run(*run_at_precision(start, precision), general)) << where;
+            EXPECT_TRUE(replay::same_run(*screened_run_at_precision(start, precision), general)) << where;
+        }
+    }
+}
+
 TEST(ExactArithmetic, TakesLongDoublesExactly)
 {
     // 1 + 2^-(p-1) needs every bit of the significand; so does its negation.
