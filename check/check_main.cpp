@@ -4,9 +4,11 @@
 //
 //   find_minimum_check [-v | --verbose]
 //
-// It decides its long double format from the platform, runs the library's
-// search from every start of the predictions table that format's machines
-// all agree on, and compares how each run ended, its steps, evaluations,
+// It decides its long double format from the platform (for IBM
+// double-double, also the order in which this build passes the objective's
+// additions their operands, from the objective's values at a few points),
+// runs the library's search from every start whose run the predictions
+// table holds for it, and compares how each run ended, its steps, evaluations,
 // decisions (a digest of every line search's direction and steps), the
 // point's bits and the printed line with the prediction. One line for each
 // start that disagrees, naming the fields that differ (with -v, each field
@@ -35,10 +37,10 @@ namespace {
 
 constexpr const char* program = "find_minimum_check";
 
-// What the replays predict from each start, in each format.
-const predictions::prediction table[] = {
+// What the replays predict from each start, in each format (`table`), and
+// the points that tell double-double's operand orders apart
+// (`order_probes`).
 #include "predictions.inc"
-};
 
 // The format of this platform's long double, as the table numbers them, or
 // -1 for one the table does not cover.
@@ -98,17 +100,6 @@ std::string hex(double v)
 std::string point_text(const minimiser::search_point& p)
 {
     return "(" + hex(p.x) + ", " + hex(p.y) + ", " + hex(p.z) + ")";
-}
-
-bool same_bits(double a, double b)
-{
-    // The bits, not the values: -0 is not 0, and a NaN is itself.
-    static_assert(sizeof(double) == sizeof(std::uint64_t), "double is 64 bits");
-    std::uint64_t bits_a = 0;
-    std::uint64_t bits_b = 0;
-    std::memcpy(&bits_a, &a, sizeof a);
-    std::memcpy(&bits_b, &b, sizeof b);
-    return bits_a == bits_b;
 }
 
 // The report line for a point, formatted by this C library's printf, as the
@@ -253,18 +244,38 @@ int main(int argc, char** argv)
                       "_printf_float)");
     }
 
+    // Double-double: which operand orders this build's objective takes, from
+    // its values at the probes; a row whose orders part is judged by the
+    // run of this one.
+    const unsigned char orders = predictions::measured_operand_orders(
+        order_probes, sizeof order_probes / sizeof order_probes[0],
+        [](double x, double y, double z) { return minimiser::objective(x, y, z); });
+    if (orders == 0) {
+        return refuse("the objective's values here are those of no order of libgcc's double-double operations: no "
+                      "prediction applies");
+    }
+    std::string order_text;
+    if (format == 2) {
+        for (int order = 0; order < predictions::operand_orders; ++order) {
+            if ((orders >> static_cast<unsigned>(order) & 1U) != 0) {
+                order_text += (order_text.empty() ? ", operand order " : " or ") + std::to_string(order);
+            }
+        }
+    }
+
     const bool exact_printf = predictions::printf_writes_exact_decimals();
     unsigned long predicted = 0;
     unsigned long disagree = 0;
     for (const predictions::prediction& p : table) {
-        const predictions::predicted_run& want = p.in[format];
+        const predictions::predicted_run* const predicted_run = predictions::predicted_for(p, format, orders);
         const minimiser::search_point start{p.x, p.y, p.z};
-        if (!want.certain) {
+        if (predicted_run == nullptr) {
             if (verbose) {
                 std::printf("start %s: not predicted in this format\n", point_text(start).c_str());
             }
             continue;
         }
+        const predictions::predicted_run& want = *predicted_run;
         ++predicted;
         std::uint64_t digest = predictions::digest_basis;
         const auto got = minimiser::coordinate_search(check_objective{static_cast<std::size_t>(&p - table)}, start,
@@ -286,7 +297,8 @@ int main(int argc, char** argv)
              std::to_string(got.evaluations)},
             {"decisions", digest == want.digest, digest_text(want.digest), digest_text(digest)},
             {"point",
-             same_bits(got.point.x, want.x) && same_bits(got.point.y, want.y) && same_bits(got.point.z, want.z),
+             predictions::same_double_bits(got.point.x, want.x) && predictions::same_double_bits(got.point.y, want.y) &&
+                 predictions::same_double_bits(got.point.z, want.z),
              point_text({want.x, want.y, want.z}), point_text(got.point)},
             {"line", line == want_line, shown(want_line), printed},
         };
@@ -310,8 +322,8 @@ int main(int argc, char** argv)
             std::printf("start %s: agrees\n", point_text(start).c_str());
         }
     }
-    std::printf("%s: %s long double (%d-bit significand): %lu of %lu starts predicted, %lu disagree\n", program,
-                predictions::predicted_format_name(format), LDBL_MANT_DIG, predicted,
+    std::printf("%s: %s long double (%d-bit significand%s): %lu of %lu starts predicted, %lu disagree\n", program,
+                predictions::predicted_format_name(format), LDBL_MANT_DIG, order_text.c_str(), predicted,
                 static_cast<unsigned long>(sizeof table / sizeof table[0]), disagree);
     // A report that was not delivered is no report.
     return delivered(disagree == 0 ? 0 : 1);

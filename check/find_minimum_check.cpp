@@ -1149,13 +1149,9 @@ struct digester {
 // One format's run from a row's start: how it ended ('c' complete, 'l' at
 // the step limit), its steps, evaluations and digest, the point's bits and
 // the numbers of the line it prints. `certain` is false where the format's
-// own machines need not all make this run: for double-double, where a
-// decision lies within its rounding and the compiler's order of an
-// addition's operands can change it; the row then holds the replay's run,
-// which pins the replay, and predicts nothing of a machine. Status '?'
-// where the replay itself cannot say (a double-double value overflowed,
-// whose handling in libgcc is not replayed), and then nothing else is
-// held.
+// machines need not all make this run: for double-double, where the
+// compiler's choice of operand orders makes more than one (see the row's
+// orders). Status '-' for a run the row does not hold.
 struct predicted_run {
     char status;
     bool certain;
@@ -1168,7 +1164,19 @@ struct predicted_run {
     const char* values;
 };
 
+// IBM double-double's additions are calls of libgcc's __gcc_qadd, whose
+// result depends on which operand comes first, and the compiler chooses
+// at each of the objective's three. The eight orders are numbered by three
+// bits: 1, y^2 is passed before x^2; 2, 2z^2 before the sum; 4, the last
+// step adds -xy to the sum instead of subtracting xy from it. clang and
+// g++ -O0 pass order 0, g++ -O1 and above order 2.
+inline constexpr int operand_orders = 8;
+inline constexpr unsigned char every_order = 0xff;
+
 // A start, the step limit its run is given, and what each format does.
+// For double-double, in[2] is the run of the operand orders in
+// `double_double_orders` (a bit each), and `other_orders` make
+// `other_run`; any order in neither makes a third run, not held.
 struct prediction {
     double x;
     double y;
@@ -1176,7 +1184,76 @@ struct prediction {
     std::uint64_t step_limit;
     bool replayed_everywhere; // the tests replay every format from it in every configuration
     predicted_run in[predicted_formats];
+    unsigned char double_double_orders;
+    predicted_run other_run;
+    unsigned char other_orders;
 };
+
+// A point where the operand orders give the objective different values,
+// and each order's value there, as its high and low doubles.
+struct order_probe {
+    double x;
+    double y;
+    double z;
+    double high[operand_orders];
+    double low[operand_orders];
+};
+
+inline bool same_double_bits(double a, double b)
+{
+    std::uint64_t bits_a = 0;
+    std::uint64_t bits_b = 0;
+    std::memcpy(&bits_a, &a, sizeof a);
+    std::memcpy(&bits_b, &b, sizeof b);
+    return bits_a == bits_b;
+}
+
+// The operand orders (a bit each) whose values this platform's objective
+// gives at every probe: one where they tell the orders apart, none where
+// the objective is none of them, and every order where long double is not
+// double-double (nothing then depends on the order).
+template <class Objective>
+unsigned char measured_operand_orders(const order_probe* probes, std::size_t count, const Objective& objective)
+{
+    unsigned char orders = every_order;
+    if (LDBL_MANT_DIG != 106 || sizeof(long double) != 2 * sizeof(double)) {
+        return orders;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const volatile long double value = objective(probes[i].x, probes[i].y, probes[i].z);
+        // The pair as stored: the high double first.
+        const long double held = value;
+        double parts[2] = {};
+        std::memcpy(parts, &held, sizeof parts);
+        for (int order = 0; order < operand_orders; ++order) {
+            if (!same_double_bits(parts[0], probes[i].high[order]) || !same_double_bits(parts[1], probes[i].low[order])) {
+                orders = static_cast<unsigned char>(orders & ~(1U << static_cast<unsigned>(order)));
+            }
+        }
+    }
+    return orders;
+}
+
+// The run a row predicts in `format` (as the table numbers them) for a
+// platform whose objective makes the operand orders `orders`: for
+// double-double, the run all those orders make; none where they make
+// different runs, or one the row does not hold.
+inline const predicted_run* predicted_for(const prediction& p, int format, unsigned char orders)
+{
+    if (format != 2) {
+        return p.in[format].certain ? &p.in[format] : nullptr;
+    }
+    if (orders == 0) {
+        return nullptr;
+    }
+    if ((orders & ~p.double_double_orders) == 0) {
+        return &p.in[2];
+    }
+    if ((orders & ~p.other_orders) == 0) {
+        return &p.other_run;
+    }
+    return nullptr;
+}
 
 // Whether this C library's printf writes a double's exact decimal value, as
 // the predicted lines hold it: 2^100 to its last digit. picolibc's writes 17
@@ -1265,9 +1342,11 @@ inline std::string quoted(const std::string& word)
 //
 //   find_minimum_check [-v | --verbose]
 //
-// It decides its long double format from the platform, runs the library's
-// search from every start of the predictions table that format's machines
-// all agree on, and compares how each run ended, its steps, evaluations,
+// It decides its long double format from the platform (for IBM
+// double-double, also the order in which this build passes the objective's
+// additions their operands, from the objective's values at a few points),
+// runs the library's search from every start whose run the predictions
+// table holds for it, and compares how each run ended, its steps, evaluations,
 // decisions (a digest of every line search's direction and steps), the
 // point's bits and the printed line with the prediction. One line for each
 // start that disagrees, naming the fields that differ (with -v, each field
@@ -1285,977 +1364,1041 @@ namespace {
 
 constexpr const char* program = "find_minimum_check";
 
-// What the replays predict from each start, in each format.
-const predictions::prediction table[] = {
+// What the replays predict from each start, in each format (`table`), and
+// the points that tell double-double's operand orders apart
+// (`order_probes`).
 // Generated by find_minimum_predict from check/prediction_starts.txt: do not edit.
 // Each row: the start, its step limit, whether the tests replay it everywhere, and
 // for binary64, x87, double-double and binary128: status, whether every machine
 // of the format makes the run, steps, evaluations, digest, the point and the
-// line's numbers.
+// line's numbers; then double-double's operand orders that make its run, and
+// the run of the others, with their orders, where they make another.
+const predictions::prediction table[] = {
 // the program's built-in start
 {-0x1.999999999999ap-3, 0x1.3333333333333p-2, 0x1.999999999999ap-3, 1000000ULL, true, {
      {'c', true, 2355, 16710, 0xc564e9529253c5e5ULL, -0x1.e611dad98eb8p-13, -0x1.d874e0ff6498p-13, -0x1.3af895ff8d9ep-13, "-0.00023178 , -0.00022528 , -0.00015019"},
      {'c', true, 2355, 16710, 0xc564e9529253c5e5ULL, -0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13, "-0.00023178 , -0.00022528 , -0.00015019"},
      {'c', true, 2355, 16710, 0xc564e9529253c5e5ULL, -0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13, "-0.00023178 , -0.00022528 , -0.00015019"},
      {'c', true, 2355, 16710, 0xc564e9529253c5e5ULL, -0x1.e611dad98eb7fp-13, -0x1.d874e0ff6497fp-13, -0x1.3af895ff8d9e2p-13, "-0.00023178 , -0.00022528 , -0.00015019"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // the minimum: every probe ties, so each tie's direction is in the digest
 {0x0p+0, 0x0p+0, 0x0p+0, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x0p+0, 0x0p+0, 0x0p+0, "0.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x0p+0, 0x0p+0, 0x0p+0, "0.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x0p+0, 0x0p+0, 0x0p+0, "0.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x0p+0, 0x0p+0, 0x0p+0, "0.00000000 , 0.00000000 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // binary64 prints z = 0.00017709, the others 0.00017708
 {0x1.2c6cb54c79bp-3, -0x1.2cba95b81f7p-4, 0x1.ed5d2ab1649ecp-11, 1000000ULL, true, {
      {'c', true, 962, 13924, 0x8ebbc0b817fde8e0ULL, 0x1.195f61e1f6dp-16, -0x1.5aad9ad33f9cp-14, 0x1.735fc91359cfp-13, "0.00001677 , -0.00008265 , 0.00017709"},
      {'c', true, 962, 13924, 0x8ebbc0b817fde8e0ULL, 0x1.195f61e1f6cfcp-16, -0x1.5aad9ad33f9c1p-14, 0x1.735fc91359cefp-13, "0.00001677 , -0.00008265 , 0.00017708"},
      {'c', true, 962, 13924, 0x8ebbc0b817fde8e0ULL, 0x1.195f61e1f6cfcp-16, -0x1.5aad9ad33f9c1p-14, 0x1.735fc91359cefp-13, "0.00001677 , -0.00008265 , 0.00017708"},
      {'c', true, 962, 13924, 0x8ebbc0b817fde8e0ULL, 0x1.195f61e1f6cfcp-16, -0x1.5aad9ad33f9c1p-14, 0x1.735fc91359cefp-13, "0.00001677 , -0.00008265 , 0.00017708"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x87's point differs from binary128's and double-double's in the last bits
 {-0x1.38e852975e942p-3, -0x1.8fd919b9d2b59p-3, -0x1.74a2d84a6ae07p-5, 1000000ULL, true, {
      {'c', true, 1030, 14060, 0xce27f665d0597846ULL, -0x1.f4147c16b4p-22, -0x1.c23e97ad4568p-15, -0x1.1bf755fad368p-15, "-0.00000047 , -0.00005367 , -0.00003385"},
      {'c', true, 1030, 14060, 0xce27f665d0597846ULL, -0x1.f4147c16b3ee6p-22, -0x1.c23e97ad4567ep-15, -0x1.1bf755fad367ep-15, "-0.00000047 , -0.00005367 , -0.00003385"},
      {'c', true, 1030, 14060, 0xce27f665d0597846ULL, -0x1.f4147c16b3ee7p-22, -0x1.c23e97ad4567ep-15, -0x1.1bf755fad367ep-15, "-0.00000047 , -0.00005367 , -0.00003385"},
      {'c', true, 1030, 14060, 0xce27f665d0597846ULL, -0x1.f4147c16b3ee7p-22, -0x1.c23e97ad4567ep-15, -0x1.1bf755fad367ep-15, "-0.00000047 , -0.00005367 , -0.00003385"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // the same
 {-0x1.9bc2976370296p-1, -0x1.b906ff81b303cp-1, -0x1.eca1cf446e23p-1, 1000000ULL, true, {
      {'c', true, 6879, 25758, 0x73003ff45f8cd061ULL, -0x1.7a9c4dc94e38p-13, -0x1.94004b023068p-15, 0x1.9042e4c0ccp-22, "-0.00018054 , -0.00004816 , 0.00000037"},
      {'c', true, 6879, 25758, 0x73003ff45f8cd061ULL, -0x1.7a9c4dc94e37fp-13, -0x1.94004b023067ep-15, 0x1.9042e4c0cc11ap-22, "-0.00018054 , -0.00004816 , 0.00000037"},
      {'c', true, 6879, 25758, 0x73003ff45f8cd061ULL, -0x1.7a9c4dc94e37fp-13, -0x1.94004b023067ep-15, 0x1.9042e4c0cc119p-22, "-0.00018054 , -0.00004816 , 0.00000037"},
      {'c', true, 6879, 25758, 0x73003ff45f8cd061ULL, -0x1.7a9c4dc94e37fp-13, -0x1.94004b023067ep-15, 0x1.9042e4c0cc119p-22, "-0.00018054 , -0.00004816 , 0.00000037"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // the same
 {0x1.d63b5f76a7cb8p-1, 0x1.b85033ad58d74p-2, -0x1.6195c82940bf8p-3, 1000000ULL, true, {
      {'c', true, 4135, 20270, 0x5b338721aac533a3ULL, -0x1.b11ebd29601ep-13, -0x1.a49de0583cdcp-14, -0x1.62cb59f7b4p-22, "-0.00020653 , -0.00010028 , -0.00000033"},
      {'c', true, 4135, 20270, 0x5b338721aac533a3ULL, -0x1.b11ebd29601e2p-13, -0x1.a49de0583cdc1p-14, -0x1.62cb59f7b3ee6p-22, "-0.00020653 , -0.00010028 , -0.00000033"},
      {'c', true, 4135, 20270, 0x5b338721aac533a3ULL, -0x1.b11ebd29601e2p-13, -0x1.a49de0583cdc1p-14, -0x1.62cb59f7b3ee7p-22, "-0.00020653 , -0.00010028 , -0.00000033"},
      {'c', true, 4135, 20270, 0x5b338721aac533a3ULL, -0x1.b11ebd29601e2p-13, -0x1.a49de0583cdc1p-14, -0x1.62cb59f7b3ee7p-22, "-0.00020653 , -0.00010028 , -0.00000033"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // y at the edge of the step's resolution
 {0x1.09406b3bf665bp+43, -0x1.d3a9ae717d47fp+42, 0x1.f7567fa03d5b2p-1, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.09406b3bf665bp+43, -0x1.d3a9ae717d47fp+42, 0x1.f7567fa03d5b2p-1, "9113976823731.17773438 , -8034386036213.12402344 , 0.98308181"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.09406b3bf665bp+43, -0x1.d3a9ae717d47fp+42, 0x1.f7567fa03d5b2p-1, "9113976823731.17773438 , -8034386036213.12402344 , 0.98308181"},
-     {'c', false, 2573, 17146, 0x5f0c6a4134197afbULL, 0x1.09406b3bf665bp+43, -0x1.d3a9ae717d47fp+42, 0x1.2904e6da9cf4p-12, "9113976823731.17773438 , -8034386036213.12402344 , 0.00028326"},
+     {'c', true, 2573, 17146, 0x5f0c6a4134197afbULL, 0x1.09406b3bf665bp+43, -0x1.d3a9ae717d47fp+42, 0x1.2904e6da9cf4p-12, "9113976823731.17773438 , -8034386036213.12402344 , 0.00028326"},
      {'c', true, 2574, 17148, 0x2c64de005b3699d4ULL, 0x1.09406b3bf665bp+43, -0x1.d3a9ae717d47fp+42, -0x1.9e014647c4dc1p-14, "9113976823731.17773438 , -8034386036213.12402344 , -0.00009871"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // double-double's line depends on the compiler's operand order
 {0x1.9f60549f60aa2p+43, 0x1.7956c75430c19p+43, 0x1.497fddc534c84p-1, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.9f60549f60aa2p+43, 0x1.7956c75430c19p+43, 0x1.497fddc534c84p-1, "14272220691205.31640625 , 12965268595078.04882812 , 0.64355367"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.9f60549f60aa2p+43, 0x1.7956c75430c19p+43, 0x1.497fddc534c84p-1, "14272220691205.31640625 , 12965268595078.04882812 , 0.64355367"},
      {'c', false, 1676, 15352, 0xa2b319cb36407022ULL, 0x1.9f60549f60aa2p+43, 0x1.7956c75430c19p+43, 0x1.bad8185e72aap-9, "14272220691205.31640625 , 12965268595078.04882812 , 0.00337863"},
      {'c', true, 1685, 15370, 0x4507ad3209fe609dULL, 0x1.9f60549f60aa2p+43, 0x1.7956c75430c19p+43, -0x1.ef71c6eb51982p-15, "14272220691205.31640625 , 12965268595078.04882812 , -0.00005906"}
-}},
+}, 0x55, 
+     {'c', false, 1669, 15338, 0xd8af47fd97285a3cULL, 0x1.9f60549f60aa2p+43, 0x1.7956c75430c19p+43, 0x1.8ca654deb787dp-8, "14272220691205.31640625 , 12965268595078.04882812 , 0.00605239"},
+     0xaa},
 // absorbed along z in x87 and binary64, walked in double-double and binary128
 {0x1.fe5fc28a3b06ep+42, -0x1.ebeb4525cb07ap+43, 0x1.32d73c51b7a84p-1, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.fe5fc28a3b06ep+42, -0x1.ebeb4525cb07ap+43, 0x1.32d73c51b7a84p-1, "8768159623404.10742188 , -16902208958040.23828125 , 0.59929837"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.fe5fc28a3b06ep+42, -0x1.ebeb4525cb07ap+43, 0x1.32d73c51b7a84p-1, "8768159623404.10742188 , -16902208958040.23828125 , 0.59929837"},
      {'c', false, 1554, 15108, 0x5e37913f631f6445ULL, 0x1.fe5fc28a3b06ep+42, -0x1.ebeb4525cb07ap+43, 0x1.771320ac64252p-8, "8768159623404.10742188 , -16902208958040.23828125 , 0.00572319"},
      {'c', true, 1569, 15138, 0x4031193bb56a4eabULL, 0x1.fe5fc28a3b06ep+42, -0x1.ebeb4525cb07ap+43, -0x1.a710e5848cc12p-18, "8768159623404.10742188 , -16902208958040.23828125 , -0.00000630"}
-}},
+}, 0x0f, 
+     {'c', false, 1555, 15110, 0x7b69f2e4a3c2be6fULL, 0x1.fe5fc28a3b06ep+42, -0x1.ebeb4525cb07ap+43, 0x1.5e0acd259b427p-8, "8768159623404.10742188 , -16902208958040.23828125 , 0.00534122"},
+     0xf0},
 // the same; binary128 rounds a tie to even on the way
 {-0x1.7e8ea2c00c684p+43, 0x1.fd1eafa941763p+43, 0x1.1b7ed635deb68p-1, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.7e8ea2c00c684p+43, 0x1.fd1eafa941763p+43, 0x1.1b7ed635deb68p-1, "-13144564301923.25781250 , 17493225458187.69335938 , 0.55370206"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.7e8ea2c00c684p+43, 0x1.fd1eafa941763p+43, 0x1.1b7ed635deb68p-1, "-13144564301923.25781250 , 17493225458187.69335938 , 0.55370206"},
-     {'c', false, 1444, 14888, 0xa01cffbaa9f1cf34ULL, -0x1.7e8ea2c00c684p+43, 0x1.fd1eafa941763p+43, 0x1.18e7ed5476da6p-9, "-13144564301923.25781250 , 17493225458187.69335938 , 0.00214314"},
+     {'c', true, 1444, 14888, 0xa01cffbaa9f1cf34ULL, -0x1.7e8ea2c00c684p+43, 0x1.fd1eafa941763p+43, 0x1.18e7ed5476da6p-9, "-13144564301923.25781250 , 17493225458187.69335938 , 0.00214314"},
      {'c', true, 1450, 14900, 0xd4af58b1942d91b9ULL, -0x1.7e8ea2c00c684p+43, 0x1.fd1eafa941763p+43, -0x1.37bfcfcf3c5e2p-13, "-13144564301923.25781250 , 17493225458187.69335938 , -0.00014865"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // the same
 {0x1.c93506a1a03fep+43, -0x1.d61bb38c0cc2p+43, -0x1.5f7e9dc1be376p-2, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.c93506a1a03fep+43, -0x1.d61bb38c0cc2p+43, -0x1.5f7e9dc1be376p-2, "15709517450497.99609375 , -16152795045990.06250000 , -0.34325644"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.c93506a1a03fep+43, -0x1.d61bb38c0cc2p+43, -0x1.5f7e9dc1be376p-2, "15709517450497.99609375 , -16152795045990.06250000 , -0.34325644"},
-     {'c', false, 872, 13744, 0xfb428e311de0fb13ULL, 0x1.c93506a1a03fep+43, -0x1.d61bb38c0cc2p+43, -0x1.4da576a9a494cp-7, "15709517450497.99609375 , -16152795045990.06250000 , -0.01018208"},
+     {'c', true, 872, 13744, 0xfb428e311de0fb13ULL, 0x1.c93506a1a03fep+43, -0x1.d61bb38c0cc2p+43, -0x1.4da576a9a494cp-7, "15709517450497.99609375 , -16152795045990.06250000 , -0.01018208"},
      {'c', true, 899, 13798, 0x1440499ab49fd80bULL, 0x1.c93506a1a03fep+43, -0x1.d61bb38c0cc2p+43, 0x1.12bc3c7cd7ee1p-13, "15709517450497.99609375 , -16152795045990.06250000 , 0.00013100"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x^2 and xy overflow double's range: NaN in binary64, finite in x87 and binary128
 {0x1.66p+525, 0x1.33p+525, 0x1.999999999999ap-3, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x8fed60f1e1889625ULL, 0x1.66p+525, 0x1.33p+525, 0x1.999999999999ap-3, "153599847645422392372720030379446173236403614840706458535201119899276528728522554166242271959800045667617004967384384198580604481493659905306343883013699403776.00000000 , 131718305103756073906215221582374232356357289821499672542756267623122609831442525500101613105191659273626872974824038963587278144744563103153764167835770159104.00000000 , 0.20000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.66p+525, 0x1.33p+525, 0x1.999999999999ap-3, "153599847645422392372720030379446173236403614840706458535201119899276528728522554166242271959800045667617004967384384198580604481493659905306343883013699403776.00000000 , 131718305103756073906215221582374232356357289821499672542756267623122609831442525500101613105191659273626872974824038963587278144744563103153764167835770159104.00000000 , 0.20000000"},
-     {'?', false, 0, 0, 0, 0, 0, 0, nullptr},
+     {'c', true, 0, 12000, 0x8fed60f1e1889625ULL, 0x1.66p+525, 0x1.33p+525, 0x1.999999999999ap-3, "153599847645422392372720030379446173236403614840706458535201119899276528728522554166242271959800045667617004967384384198580604481493659905306343883013699403776.00000000 , 131718305103756073906215221582374232356357289821499672542756267623122609831442525500101613105191659273626872974824038963587278144744563103153764167835770159104.00000000 , 0.20000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.66p+525, 0x1.33p+525, 0x1.999999999999ap-3, "153599847645422392372720030379446173236403614840706458535201119899276528728522554166242271959800045667617004967384384198580604481493659905306343883013699403776.00000000 , 131718305103756073906215221582374232356357289821499672542756267623122609831442525500101613105191659273626872974824038963587278144744563103153764167835770159104.00000000 , 0.20000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x^2 underflows double's range to zero
 {0x1.3529ba7d19eafp-565, 0x1.3333333333333p-2, 0x1.999999999999ap-3, 1000000ULL, true, {
      {'c', true, 1309, 14618, 0xf298493b717e3554ULL, 0x1.3529ba7d19eafp-565, 0x1.48958fd9b7bap-13, -0x1.3af895ff8d9ep-13, "0.00000000 , 0.00015668 , -0.00015019"},
      {'c', true, 1309, 14618, 0xf298493b717e3554ULL, 0x1.3529ba7d19eafp-565, 0x1.48958fd9b7b9fp-13, -0x1.3af895ff8d9e2p-13, "0.00000000 , 0.00015668 , -0.00015019"},
      {'c', true, 1309, 14618, 0xf298493b717e3554ULL, 0x1.3529ba7d19eafp-565, 0x1.48958fd9b7b9fp-13, -0x1.3af895ff8d9e2p-13, "0.00000000 , 0.00015668 , -0.00015019"},
      {'c', true, 1309, 14618, 0xf298493b717e3554ULL, 0x1.3529ba7d19eafp-565, 0x1.48958fd9b7b9fp-13, -0x1.3af895ff8d9e2p-13, "0.00000000 , 0.00015668 , -0.00015019"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // y^2 underflows in binary64
 {0x1.b49525fd1e6p-9, 0x1.1ec06f8db8a7fp-666, -0x1.dbdd104ba5e84p-1, 1000000ULL, true, {
      {'c', true, 2450, 16900, 0x1f1de39324a40ad0ULL, -0x1.c0172fa0320cp-14, 0x0p+0, -0x1.999475f2b874p-14, "-0.00010683 , 0.00000000 , -0.00009765"},
      {'c', true, 2450, 16900, 0x1f1de39324a40ad0ULL, -0x1.c0172fa0320c1p-14, -0x1.198p-66, -0x1.999475f2b873fp-14, "-0.00010683 , -0.00000000 , -0.00009765"},
      {'c', true, 2450, 16900, 0x1f1de39324a40ad0ULL, -0x1.c0172fa0320c1p-14, -0x1.194463c042ap-66, -0x1.999475f2b873fp-14, "-0.00010683 , -0.00000000 , -0.00009765"},
      {'c', true, 2450, 16900, 0x1f1de39324a40ad0ULL, -0x1.c0172fa0320c1p-14, -0x1.194463c042ap-66, -0x1.999475f2b873fp-14, "-0.00010683 , -0.00000000 , -0.00009765"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x^2 subnormal in binary64
 {0x1.67e9c127b6e74p-532, 0x1.3333333333333p-2, 0x1.999999999999ap-3, 1000000ULL, true, {
      {'c', true, 1309, 14618, 0xf298493b717e3554ULL, 0x1.67e9c127b6e74p-532, 0x1.48958fd9b7bap-13, -0x1.3af895ff8d9ep-13, "0.00000000 , 0.00015668 , -0.00015019"},
      {'c', true, 1309, 14618, 0xf298493b717e3554ULL, 0x1.67e9c127b6e74p-532, 0x1.48958fd9b7b9fp-13, -0x1.3af895ff8d9e2p-13, "0.00000000 , 0.00015668 , -0.00015019"},
      {'c', true, 1309, 14618, 0xf298493b717e3554ULL, 0x1.67e9c127b6e74p-532, 0x1.48958fd9b7b9fp-13, -0x1.3af895ff8d9e2p-13, "0.00000000 , 0.00015668 , -0.00015019"},
      {'c', true, 1309, 14618, 0xf298493b717e3554ULL, 0x1.67e9c127b6e74p-532, 0x1.48958fd9b7b9fp-13, -0x1.3af895ff8d9e2p-13, "0.00000000 , 0.00015668 , -0.00015019"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x87 under 53-bit precision control prints z = +0.00019098 here
 {0x1.26101a87bcebcp-1, 0x1.1a3ea4dd5b62p-4, 0x1.9085386c8e2b1p-13, 1000000ULL, true, {
      {'c', true, 2826, 17652, 0x1a51a9928263972cULL, 0x1.02adf890a5f4p-12, 0x1.41f2620ed83ap-13, -0x1.9085386c8e2afp-13, "0.00024670 , 0.00015352 , -0.00019098"},
      {'c', true, 2826, 17652, 0xdefe465b3ae3114dULL, 0x1.02adf890a5f4p-12, 0x1.41f2620ed839fp-13, -0x1.9085386c8e2bp-13, "0.00024670 , 0.00015352 , -0.00019098"},
      {'c', true, 2826, 17652, 0x1ec2ddb9631a046cULL, 0x1.02adf890a5f4p-12, 0x1.41f2620ed839fp-13, -0x1.9085386c8e2bp-13, "0.00024670 , 0.00015352 , -0.00019098"},
      {'c', true, 2826, 17652, 0x1ec2ddb9631a046cULL, 0x1.02adf890a5f4p-12, 0x1.41f2620ed839fp-13, -0x1.9085386c8e2bp-13, "0.00024670 , 0.00015352 , -0.00019098"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x beyond the step's resolution; y walks where long double resolves it
 {0x1.1c37937e08p+53, 0x0p+0, 0x0p+0, 1000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.1c37937e08p+53, 0x0p+0, 0x0p+0, "10000000000000000.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.1c37937e08p+53, 0x0p+0, 0x0p+0, "10000000000000000.00000000 , 0.00000000 , 0.00000000"},
      {'l', true, 1000, 2008, 0xa4ca3cb4ef389319ULL, 0x1.1c37937e08p+53, 0x1.8722191a02da3p-2, 0x0p+0, "10000000000000000.00000000 , 0.38196601 , 0.00000000"},
      {'l', true, 1000, 2008, 0xa4ca3cb4ef389319ULL, 0x1.1c37937e08p+53, 0x1.8722191a02da3p-2, 0x0p+0, "10000000000000000.00000000 , 0.38196601 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // f overflows where long double has double's range
 {0x1.7e43c8800759cp+996, 0x1.3333333333333p-2, 0x1.999999999999ap-3, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.7e43c8800759cp+996, 0x1.3333333333333p-2, 0x1.999999999999ap-3, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160.00000000 , 0.30000000 , 0.20000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.7e43c8800759cp+996, 0x1.3333333333333p-2, 0x1.999999999999ap-3, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160.00000000 , 0.30000000 , 0.20000000"},
-     {'?', false, 0, 0, 0, 0, 0, 0, nullptr},
+     {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.7e43c8800759cp+996, 0x1.3333333333333p-2, 0x1.999999999999ap-3, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160.00000000 , 0.30000000 , 0.20000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.7e43c8800759cp+996, 0x1.3333333333333p-2, 0x1.999999999999ap-3, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160.00000000 , 0.30000000 , 0.20000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // the least subnormal
 {0x0.0000000000001p-1022, 0x0p+0, 0x0p+0, 1000000ULL, true, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x0.0000000000001p-1022, 0x0p+0, 0x0p+0, "0.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x0.0000000000001p-1022, 0x0p+0, 0x0p+0, "0.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x0.0000000000001p-1022, 0x0p+0, 0x0p+0, "0.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x0.0000000000001p-1022, 0x0p+0, 0x0p+0, "0.00000000 , 0.00000000 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // z on its plane: the probes along z tie
 {0x1.7ae147ae147aep-2, -0x1.9eb851eb851ecp-1, 0x0p+0, 1000000ULL, true, {
      {'c', true, 4057, 20114, 0xd39abc044ab9a670ULL, 0x1.0d615dd84ab4p-12, 0x1.3a623e791c3ap-13, 0x0p+0, "0.00025690 , 0.00014991 , 0.00000000"},
      {'c', true, 4057, 20114, 0xd39abc044ab9a670ULL, 0x1.0d615dd84ab4p-12, 0x1.3a623e791c39fp-13, 0x0p+0, "0.00025690 , 0.00014991 , 0.00000000"},
      {'c', true, 4057, 20114, 0xd39abc044ab9a670ULL, 0x1.0d615dd84ab4p-12, 0x1.3a623e791c39fp-13, 0x0p+0, "0.00025690 , 0.00014991 , 0.00000000"},
      {'c', true, 4057, 20114, 0xd39abc044ab9a670ULL, 0x1.0d615dd84ab4p-12, 0x1.3a623e791c39fp-13, 0x0p+0, "0.00025690 , 0.00014991 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.564f4d4361c8fp+43, 0x1.17fcf2983d42p+43, -0x1.f39bd9414e0d8p-3, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.564f4d4361c8fp+43, 0x1.17fcf2983d42p+43, -0x1.f39bd9414e0d8p-3, "-11761674230542.27929688 , 9620317061610.06250000 , -0.24394960"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.564f4d4361c8fp+43, 0x1.17fcf2983d42p+43, -0x1.f39bd9414e0d8p-3, "-11761674230542.27929688 , 9620317061610.06250000 , -0.24394960"},
      {'c', false, 632, 13264, 0x44c3407da53f1fe9ULL, -0x1.564f4d4361c8fp+43, 0x1.17fcf2983d42p+43, -0x1.4dd9e6d3a576cp-9, "-11761674230542.27929688 , 9620317061610.06250000 , -0.00254708"},
      {'c', true, 639, 13278, 0xe0672c77a22c9746ULL, -0x1.564f4d4361c8fp+43, 0x1.17fcf2983d42p+43, 0x1.09aaa8b56eee1p-13, "-11761674230542.27929688 , 9620317061610.06250000 , 0.00012668"}
-}},
+}, 0x0f, 
+     {'c', false, 637, 13274, 0xb54520a5711445f3ULL, -0x1.564f4d4361c8fp+43, 0x1.17fcf2983d42p+43, -0x1.4e1a8e3f326f8p-11, "-11761674230542.27929688 , 9620317061610.06250000 , -0.00063725"},
+     0xf0},
 {0x1.337d51f3c064ep+43, -0x1.d1e4ee8ba413bp+43, 0x1.f8839fa0e051cp-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.337d51f3c064ep+43, -0x1.d1e4ee8ba413bp+43, 0x1.f8839fa0e051cp-1, "10565259861507.15234375 , -16008005049632.61523438 , 0.98537921"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.337d51f3c064ep+43, -0x1.d1e4ee8ba413bp+43, 0x1.f8839fa0e051cp-1, "10565259861507.15234375 , -16008005049632.61523438 , 0.98537921"},
      {'c', false, 2570, 17140, 0xf4bcfd3cb05578edULL, 0x1.337d51f3c064ep+43, -0x1.d1e4ee8ba413bp+43, 0x1.e87292a6ffaeep-9, "10565259861507.15234375 , -16008005049632.61523438 , 0.00372656"},
      {'c', true, 2580, 17160, 0x10db6bbb589f11d0ULL, 0x1.337d51f3c064ep+43, -0x1.d1e4ee8ba413bp+43, -0x1.867e7c1640dc1p-14, "10565259861507.15234375 , -16008005049632.61523438 , -0.00009310"}
-}},
+}, 0x0f, 
+     {'c', false, 2571, 17142, 0x11ef5ee1f0f8d317ULL, 0x1.337d51f3c064ep+43, -0x1.d1e4ee8ba413bp+43, 0x1.b661eb996de98p-9, "10565259861507.15234375 , -16008005049632.61523438 , 0.00334459"},
+     0xf0},
 {0x1.da009e82c3d58p+42, 0x1.d6b6cf8c7e854p+43, -0x1.8227d5c3e47dp-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.da009e82c3d58p+42, 0x1.d6b6cf8c7e854p+43, -0x1.8227d5c3e47dp-1, "8143299545871.33593750 , 16173613474804.16406250 , -0.75421017"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.da009e82c3d58p+42, 0x1.d6b6cf8c7e854p+43, -0x1.8227d5c3e47dp-1, "8143299545871.33593750 , 16173613474804.16406250 , -0.75421017"},
      {'c', false, 1967, 15934, 0xb0d9fd416c2dedbaULL, 0x1.da009e82c3d58p+42, 0x1.d6b6cf8c7e854p+43, -0x1.79e232a17a252p-9, "8143299545871.33593750 , 16173613474804.16406250 , -0.00288302"},
      {'c', true, 1974, 15948, 0x8f0da083acb1fdecULL, 0x1.da009e82c3d58p+42, 0x1.d6b6cf8c7e854p+43, -0x1.b6da1427dbf7fp-13, "8143299545871.33593750 , 16173613474804.16406250 , -0.00020926"}
-}},
+}, 0x0f, 
+     {'c', false, 1969, 15938, 0xa1b57142f9b8adaeULL, 0x1.da009e82c3d58p+42, 0x1.d6b6cf8c7e854p+43, -0x1.15c0e486569a6p-9, "8143299545871.33593750 , 16173613474804.16406250 , -0.00211909"},
+     0xf0},
 {0x1.e642a5987c3a8p+42, -0x1.e493cd005c82bp+43, -0x1.c67ae832297fep-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.e642a5987c3a8p+42, -0x1.e493cd005c82bp+43, -0x1.c67ae832297fep-1, "8353889018352.91406250 , -16649950855908.08398438 , -0.88765646"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.e642a5987c3a8p+42, -0x1.e493cd005c82bp+43, -0x1.c67ae832297fep-1, "8353889018352.91406250 , -16649950855908.08398438 , -0.88765646"},
      {'c', false, 2314, 16628, 0x1a2d93e8ad7b0febULL, 0x1.e642a5987c3a8p+42, -0x1.e493cd005c82bp+43, -0x1.f0623181edcf6p-9, "8353889018352.91406250 , -16649950855908.08398438 , -0.00378711"},
      {'c', true, 2324, 16648, 0x985d40e796781de6ULL, 0x1.e642a5987c3a8p+42, -0x1.e493cd005c82bp+43, 0x1.11154170f9982p-15, "8353889018352.91406250 , -16649950855908.08398438 , 0.00003255"}
-}},
+}, 0x0f, 
+     {'c', false, 2320, 16640, 0xdf86f34858e74c5fULL, 0x1.e642a5987c3a8p+42, -0x1.e493cd005c82bp+43, -0x1.87fc8e61065e4p-10, "8353889018352.91406250 , -16649950855908.08398438 , -0.00149531"},
+     0xf0},
 {-0x1.ec4b5425298dep+42, -0x1.ea0713fb36e83p+43, -0x1.6103f04bf160cp-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.ec4b5425298dep+42, -0x1.ea0713fb36e83p+43, -0x1.6103f04bf160cp-1, "-8457550861478.21679688 , -16837221800375.25585938 , -0.68948317"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.ec4b5425298dep+42, -0x1.ea0713fb36e83p+43, -0x1.6103f04bf160cp-1, "-8457550861478.21679688 , -16837221800375.25585938 , -0.68948317"},
      {'c', false, 1781, 15562, 0xf7ac43cee9f4b990ULL, -0x1.ec4b5425298dep+42, -0x1.ea0713fb36e83p+43, -0x1.2d8586a290f0cp-7, "-8457550861478.21679688 , -16837221800375.25585938 , -0.00920171"},
      {'c', true, 1805, 15610, 0x655fd291df42d671ULL, -0x1.ec4b5425298dep+42, -0x1.ea0713fb36e83p+43, -0x1.219c51265067ep-15, "-8457550861478.21679688 , -16837221800375.25585938 , -0.00003452"}
-}},
+}, 0x0f, 
+     {'c', false, 1795, 15590, 0xf0755d51f30ee62dULL, -0x1.ec4b5425298dep+42, -0x1.ea0713fb36e83p+43, -0x1.f92cf7cc4af76p-9, "-8457550861478.21679688 , -16837221800375.25585938 , -0.00385418"},
+     0xf0},
 {-0x1.8c7e5107c5feap+42, 0x1.a40559d1bdb8ep+43, -0x1.6ded3070c5d3ep-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.8c7e5107c5feap+42, 0x1.a40559d1bdb8ep+43, -0x1.6ded3070c5d3ep-1, "-6811705155351.97851562 , 14431808294381.77734375 , -0.71470024"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.8c7e5107c5feap+42, 0x1.a40559d1bdb8ep+43, -0x1.6ded3070c5d3ep-1, "-6811705155351.97851562 , 14431808294381.77734375 , -0.71470024"},
      {'c', false, 1861, 15722, 0xb7db3ab5fd62e6e1ULL, -0x1.8c7e5107c5feap+42, 0x1.a40559d1bdb8ep+43, -0x1.fa220b212a976p-9, "-6811705155351.97851562 , 14431808294381.77734375 , -0.00386149"},
      {'c', true, 1871, 15742, 0xc4610fa7772bb675ULL, -0x1.8c7e5107c5feap+42, 0x1.a40559d1bdb8ep+43, -0x1.5ee1265e3867ep-15, "-6811705155351.97851562 , 14431808294381.77734375 , -0.00004183"}
-}},
+}, 0x0f, 
+     {'c', false, 1860, 15720, 0xca830b754a6996a3ULL, -0x1.8c7e5107c5feap+42, 0x1.a40559d1bdb8ep+43, -0x1.161959175e2e6p-8, "-6811705155351.97851562 , 14431808294381.77734375 , -0.00424345"},
+     0xf0},
 {0x1.f9b945f096dacp+42, -0x1.3d05e12dee4d6p+43, -0x1.289eaa5800d4p-4, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.f9b945f096dacp+42, -0x1.3d05e12dee4d6p+43, -0x1.289eaa5800d4p-4, "8688267412059.41796875 , -10892826210162.41796875 , -0.07241694"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.f9b945f096dacp+42, -0x1.3d05e12dee4d6p+43, -0x1.289eaa5800d4p-4, "8688267412059.41796875 , -10892826210162.41796875 , -0.07241694"},
      {'c', false, 184, 12368, 0xc43d92b0a8fda0daULL, 0x1.f9b945f096dacp+42, -0x1.3d05e12dee4d6p+43, -0x1.17dd393f54aa6p-9, "8688267412059.41796875 , -10892826210162.41796875 , -0.00213519"},
      {'c', true, 190, 12380, 0xf8cfeba79339635fULL, 0x1.f9b945f096dacp+42, -0x1.3d05e12dee4d6p+43, 0x1.486b11215f5e2p-13, "8688267412059.41796875 , -10892826210162.41796875 , 0.00015660"}
-}},
+}, 0x0f, 
+     {'c', false, 188, 12376, 0xb7d8ac6a18db58e2ULL, 0x1.f9b945f096dacp+42, -0x1.3d05e12dee4d6p+43, -0x1.3e6a742436538p-11, "8688267412059.41796875 , -10892826210162.41796875 , -0.00060733"},
+     0xf0},
 {-0x1.75bfe1034ae9cp+42, -0x1.fa097dbe26649p+43, -0x1.178fdda81096cp-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.75bfe1034ae9cp+42, -0x1.fa097dbe26649p+43, -0x1.178fdda81096cp-2, "-6420967984427.65234375 , -17387301499187.14257812 , -0.27300974"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.75bfe1034ae9cp+42, -0x1.fa097dbe26649p+43, -0x1.178fdda81096cp-2, "-6420967984427.65234375 , -17387301499187.14257812 , -0.27300974"},
      {'c', false, 702, 13404, 0xede551f1ee9686caULL, -0x1.75bfe1034ae9cp+42, -0x1.fa097dbe26649p+43, -0x1.3f225e69487b8p-8, "-6420967984427.65234375 , -17387301499187.14257812 , -0.00486960"},
      {'c', true, 715, 13430, 0x1d3aff724b61c3a5ULL, -0x1.75bfe1034ae9cp+42, -0x1.fa097dbe26649p+43, 0x1.9277dbbac1dc1p-14, "-6420967984427.65234375 , -17387301499187.14257812 , 0.00009596"}
-}},
+}, 0x0f, 
+     {'c', false, 708, 13416, 0x0c0d7b43e9da7f46ULL, -0x1.75bfe1034ae9cp+42, -0x1.fa097dbe26649p+43, -0x1.51e0d2812656cp-9, "-6420967984427.65234375 , -17387301499187.14257812 , -0.00257781"},
+     0xf0},
 {0x1.3b66dbff64e04p+42, -0x1.ea05707ec6dfap+43, -0x1.9717080887d31p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.3b66dbff64e04p+42, -0x1.ea05707ec6dfap+43, -0x1.9717080887d31p-1, "5418561568147.50390625 , -16837001868854.98828125 , -0.79509759"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.3b66dbff64e04p+42, -0x1.ea05707ec6dfap+43, -0x1.9717080887d31p-1, "5418561568147.50390625 , -16837001868854.98828125 , -0.79509759"},
      {'c', false, 2074, 16148, 0x63ae463534d934c1ULL, 0x1.3b66dbff64e04p+42, -0x1.ea05707ec6dfap+43, -0x1.7c1ea498e4f52p-9, "5418561568147.50390625 , -16837001868854.98828125 , -0.00290008"},
      {'c', true, 2082, 16164, 0x2e26e834f3e52f30ULL, 0x1.3b66dbff64e04p+42, -0x1.ea05707ec6dfap+43, 0x1.46693d3a935e2p-13, "5418561568147.50390625 , -16837001868854.98828125 , 0.00015564"}
-}},
+}, 0x0f, 
+     {'c', false, 2080, 16160, 0x62b9412bde20f1b5ULL, 0x1.3b66dbff64e04p+42, -0x1.ea05707ec6dfap+43, -0x1.3eeae91de9538p-11, "5418561568147.50390625 , -16837001868854.98828125 , -0.00060829"},
+     0xf0},
 {-0x1.4fd710c03f2cap+43, 0x1.4d985491ef9bcp+43, 0x1.f2abd83bb8594p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.4fd710c03f2cap+43, 0x1.4d985491ef9bcp+43, 0x1.f2abd83bb8594p-2, "-11539377947129.39453125 , 11462238310268.86718750 , 0.48698366"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.4fd710c03f2cap+43, 0x1.4d985491ef9bcp+43, 0x1.f2abd83bb8594p-2, "-11539377947129.39453125 , 11462238310268.86718750 , 0.48698366"},
      {'c', false, 1269, 14538, 0xb0f31815c6d0b0f0ULL, -0x1.4fd710c03f2cap+43, 0x1.4d985491ef9bcp+43, 0x1.296007989051ep-9, "-11539377947129.39453125 , 11462238310268.86718750 , 0.00226879"},
      {'c', true, 1275, 14550, 0xa4ee3a9ee7b49b25ULL, -0x1.4fd710c03f2cap+43, 0x1.4d985491ef9bcp+43, -0x1.81f15c6d27304p-16, "-11539377947129.39453125 , 11462238310268.86718750 , -0.00002300"}
-}},
+}, 0x0f, 
+     {'c', false, 1272, 14544, 0x27a76b60dab6faf6ULL, -0x1.4fd710c03f2cap+43, 0x1.4d985491ef9bcp+43, 0x1.265c24dfb6038p-10, "-11539377947129.39453125 , 11462238310268.86718750 , 0.00112289"},
+     0xf0},
 {-0x1.dd39ceb35d19bp+43, 0x1.11036deaf3e5cp+43, -0x1.b3de98f4ab86ep-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.dd39ceb35d19bp+43, 0x1.11036deaf3e5cp+43, -0x1.b3de98f4ab86ep-1, "-16397353982696.80273438 , 9380668856223.17968750 , -0.85130766"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.dd39ceb35d19bp+43, 0x1.11036deaf3e5cp+43, -0x1.b3de98f4ab86ep-1, "-16397353982696.80273438 , 9380668856223.17968750 , -0.85130766"},
      {'c', false, 2222, 16444, 0xcd0ebce0e9bb354eULL, -0x1.dd39ceb35d19bp+43, 0x1.11036deaf3e5cp+43, -0x1.520efce455becp-9, "-16397353982696.80273438 , 9380668856223.17968750 , -0.00257918"},
      {'c', true, 2229, 16458, 0xc8e541ed90bc15a5ULL, -0x1.dd39ceb35d19bp+43, 0x1.11036deaf3e5cp+43, 0x1.8cb28f54d4dc1p-14, "-16397353982696.80273438 , 9380668856223.17968750 , 0.00009458"}
-}},
+}, 0x0f, 
+     {'c', false, 2227, 16454, 0xa0b7cf3d36a29b18ULL, -0x1.dd39ceb35d19bp+43, 0x1.11036deaf3e5cp+43, -0x1.5eeee681f38f8p-11, "-16397353982696.80273438 , 9380668856223.17968750 , -0.00066935"},
+     0xf0},
 {0x1.568264470fd58p+42, -0x1.2bd76a27892b8p+42, -0x1.d8da27125ff05p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.568264470fd58p+42, -0x1.2bd76a27892b8p+42, -0x1.d8da27125ff05p-1, "5884265700415.33593750 , -5151237119524.67968750 , -0.92353937"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.568264470fd58p+42, -0x1.2bd76a27892b8p+42, -0x1.d8da27125ff05p-1, "5884265700415.33593750 , -5151237119524.67968750 , -0.92353937"},
      {'c', false, 2417, 16834, 0xe1a3e8a22ca2546dULL, 0x1.568264470fd58p+42, -0x1.2bd76a27892b8p+42, -0x1.576eda15ce78p-12, "5884265700415.33593750 , -5151237119524.67968750 , -0.00032752"},
      {'c', true, 2418, 16836, 0x817f03b3eb74ca9aULL, 0x1.568264470fd58p+42, -0x1.2bd76a27892b8p+42, 0x1.c8b2f2b5fd982p-15, "5884265700415.33593750 , -5151237119524.67968750 , 0.00005444"}
-}},
+}, 0x0f, 
+     {'c', false, 2418, 16836, 0x817f03b3eb74ca9aULL, 0x1.568264470fd58p+42, -0x1.2bd76a27892b8p+42, 0x1.c8b2f2b5fd982p-15, "5884265700415.33593750 , -5151237119524.67968750 , 0.00005444"},
+     0xf0},
 {0x1.b74c3b8d194fap+43, -0x1.cf9d5f883c6c3p+43, -0x1.6597ed3c51352p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.b74c3b8d194fap+43, -0x1.cf9d5f883c6c3p+43, -0x1.6597ed3c51352p-1, "15094156912842.48828125 , -15929681134051.38085938 , -0.69842473"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.b74c3b8d194fap+43, -0x1.cf9d5f883c6c3p+43, -0x1.6597ed3c51352p-1, "15094156912842.48828125 , -15929681134051.38085938 , -0.69842473"},
      {'c', false, 1785, 15570, 0xaab0271a907a9948ULL, 0x1.b74c3b8d194fap+43, -0x1.cf9d5f883c6c3p+43, -0x1.103a0dd67a31bp-6, "15094156912842.48828125 , -15929681134051.38085938 , -0.01661540"},
      {'c', true, 1828, 15656, 0x2daa3da9cb7bd663ULL, 0x1.b74c3b8d194fap+43, -0x1.cf9d5f883c6c3p+43, -0x1.9045f6c55637fp-13, "15094156912842.48828125 , -15929681134051.38085938 , -0.00019087"}
-}},
+}, 0x0f, 
+     {'c', false, 1800, 15600, 0xc503c00585c3a67bULL, 0x1.b74c3b8d194fap+43, -0x1.cf9d5f883c6c3p+43, -0x1.64b5a93a11becp-7, "15094156912842.48828125 , -15929681134051.38085938 , -0.01088591"},
+     0xf0},
 {0x1.e3d7e0e6bc1d2p+43, -0x1.44793c9498974p+43, 0x1.d3e0fa67d6edcp-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.e3d7e0e6bc1d2p+43, -0x1.44793c9498974p+43, 0x1.d3e0fa67d6edcp-1, "16624728356320.91015625 , -11148827337924.72656250 , 0.91382582"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.e3d7e0e6bc1d2p+43, -0x1.44793c9498974p+43, 0x1.d3e0fa67d6edcp-1, "16624728356320.91015625 , -11148827337924.72656250 , 0.91382582"},
      {'c', false, 2387, 16774, 0x2cbd0c7703c757bdULL, 0x1.e3d7e0e6bc1d2p+43, -0x1.44793c9498974p+43, 0x1.0fb4c450cbde8p-9, "16624728356320.91015625 , -11148827337924.72656250 , 0.00207295"},
      {'c', true, 2392, 16784, 0x41e2a5985fd3f05bULL, 0x1.e3d7e0e6bc1d2p+43, -0x1.44793c9498974p+43, 0x1.561810cf3039fp-13, "16624728356320.91015625 , -11148827337924.72656250 , 0.00016312"}
-}},
+}, 0x0f, 
+     {'c', false, 2391, 16782, 0xa186930c0654c065ULL, 0x1.e3d7e0e6bc1d2p+43, -0x1.44793c9498974p+43, 0x1.1dc8a06a1324p-11, "16624728356320.91015625 , -11148827337924.72656250 , 0.00054509"},
+     0xf0},
 {-0x1.a315fa8521599p+43, -0x1.0b5e525d3ba62p+43, 0x1.e4a7ec6b5d85p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.a315fa8521599p+43, -0x1.0b5e525d3ba62p+43, 0x1.e4a7ec6b5d85p-2, "-14399680293130.79882812 , -9186709793245.19140625 , 0.47329683"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.a315fa8521599p+43, -0x1.0b5e525d3ba62p+43, 0x1.e4a7ec6b5d85p-2, "-14399680293130.79882812 , -9186709793245.19140625 , 0.47329683"},
      {'c', false, 1235, 14470, 0xe61a6d4656be8454ULL, -0x1.a315fa8521599p+43, -0x1.0b5e525d3ba62p+43, 0x1.9b409e71058e4p-10, "-14399680293130.79882812 , -9186709793245.19140625 , 0.00156880"},
      {'c', true, 1239, 14478, 0x1a4cbd6d8ff414acULL, -0x1.a315fa8521599p+43, -0x1.0b5e525d3ba62p+43, 0x1.576cc08eec67ep-15, "-14399680293130.79882812 , -9186709793245.19140625 , 0.00004094"}
-}},
+}, 0x0f, 
+     {'c', false, 1238, 14476, 0x9d65f6ff33fca6aaULL, -0x1.a315fa8521599p+43, -0x1.0b5e525d3ba62p+43, 0x1.bb72d07e6bb8p-12, "-14399680293130.79882812 , -9186709793245.19140625 , 0.00042291"},
+     0xf0},
 {-0x1.2d23260c41441p+43, 0x1.7b229568b4d38p+43, -0x1.a804cbf64163p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2d23260c41441p+43, 0x1.7b229568b4d38p+43, -0x1.a804cbf64163p-1, "-10346998817290.12695312 , 13026982577574.60937500 , -0.82816160"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2d23260c41441p+43, 0x1.7b229568b4d38p+43, -0x1.a804cbf64163p-1, "-10346998817290.12695312 , 13026982577574.60937500 , -0.82816160"},
      {'c', false, 2159, 16318, 0x7926f6a53cee7babULL, -0x1.2d23260c41441p+43, 0x1.7b229568b4d38p+43, -0x1.ca5b1ad11032p-9, "-10346998817290.12695312 , 13026982577574.60937500 , -0.00349698"},
      {'c', true, 2168, 16336, 0x34063c7469915185ULL, -0x1.2d23260c41441p+43, 0x1.7b229568b4d38p+43, -0x1.f14ed5bc1067ep-15, "-10346998817290.12695312 , 13026982577574.60937500 , -0.00005928"}
-}},
+}, 0x0f, 
+     {'c', false, 2164, 16328, 0xc1998f968c634a1dULL, -0x1.2d23260c41441p+43, 0x1.7b229568b4d38p+43, -0x1.a00faf1a6eae4p-10, "-10346998817290.12695312 , 13026982577574.60937500 , -0.00158715"},
+     0xf0},
 {-0x1.9be89fdc6d079p+43, 0x1.b5100855ec2e4p+43, -0x1.9fe19079229d8p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.9be89fdc6d079p+43, 0x1.b5100855ec2e4p+43, -0x1.9fe19079229d8p-2, "-14153074795368.23632812 , 15017357520737.44531250 , -0.40613390"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.9be89fdc6d079p+43, 0x1.b5100855ec2e4p+43, -0x1.9fe19079229d8p-2, "-14153074795368.23632812 , 15017357520737.44531250 , -0.40613390"},
      {'c', false, 1050, 14100, 0x03f9e16c198520e9ULL, -0x1.9be89fdc6d079p+43, 0x1.b5100855ec2e4p+43, -0x1.4c3d8774b43ccp-8, "-14153074795368.23632812 , 15017357520737.44531250 , -0.00506959"},
      {'c', true, 1063, 14126, 0xf88ac2d244037743ULL, -0x1.9be89fdc6d079p+43, 0x1.b5100855ec2e4p+43, -0x1.b45267202e73fp-14, "-14153074795368.23632812 , 15017357520737.44531250 , -0.00010403"}
-}},
+}, 0x0f, 
+     {'c', false, 1059, 14118, 0x4586df869d7d978bULL, -0x1.9be89fdc6d079p+43, 0x1.b5100855ec2e4p+43, -0x1.abca5ede91124p-10, "-14153074795368.23632812 , 15017357520737.44531250 , -0.00163189"},
+     0xf0},
 {0x1.a29408ce999ecp+43, 0x1.3346e73501374p+43, -0x1.61590f293f288p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.a29408ce999ecp+43, 0x1.3346e73501374p+43, -0x1.61590f293f288p-1, "14382239478988.96093750 , 10557956139017.72656250 , -0.69013259"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.a29408ce999ecp+43, 0x1.3346e73501374p+43, -0x1.61590f293f288p-1, "14382239478988.96093750 , 10557956139017.72656250 , -0.69013259"},
      {'c', false, 1801, 15602, 0x312d826aa60d4619ULL, 0x1.a29408ce999ecp+43, 0x1.3346e73501374p+43, -0x1.21e7eac8a8196p-9, "14382239478988.96093750 , 10557956139017.72656250 , -0.00221181"},
      {'c', true, 1807, 15614, 0x4feaa7f647034f74ULL, 0x1.a29408ce999ecp+43, 0x1.3346e73501374p+43, 0x1.4f7ff11850dc1p-14, "14382239478988.96093750 , 10557956139017.72656250 , 0.00007999"}
-}},
+}, 0x0f, 
+     {'c', false, 1805, 15610, 0x655fd291df42d671ULL, 0x1.a29408ce999ecp+43, 0x1.3346e73501374p+43, -0x1.66953a49840f8p-11, "14382239478988.96093750 , 10557956139017.72656250 , -0.00068394"},
+     0xf0},
 {-0x1.f48d363ca1935p+43, 0x1.d7c47505e79aep+43, -0x1.a6da4f49331p-7, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.f48d363ca1935p+43, 0x1.d7c47505e79aep+43, -0x1.a6da4f49331p-7, "-17198822319372.60351562 , 16209804799804.83984375 , -0.01290444"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.f48d363ca1935p+43, 0x1.d7c47505e79aep+43, -0x1.a6da4f49331p-7, "-17198822319372.60351562 , 16209804799804.83984375 , -0.01290444"},
      {'c', false, 0, 12000, 0x85493cf295db5925ULL, -0x1.f48d363ca1935p+43, 0x1.d7c47505e79aep+43, -0x1.a6da4f49331p-7, "-17198822319372.60351562 , 16209804799804.83984375 , -0.01290444"},
      {'c', true, 34, 12068, 0xed8fb1c72a8d56e0ULL, -0x1.f48d363ca1935p+43, 0x1.d7c47505e79aep+43, 0x1.599e5511ff0c1p-14, "-17198822319372.60351562 , 16209804799804.83984375 , 0.00008240"}
-}},
+}, 0x0f, 
+     {'c', false, 9, 12018, 0xe96636d3d18e3737ULL, -0x1.f48d363ca1935p+43, 0x1.d7c47505e79aep+43, -0x1.3634d76aab13ap-7, "-17198822319372.60351562 , 16209804799804.83984375 , -0.00946675"},
+     0xf0},
 {0x1.9f3119637863ep+43, -0x1.aad312f167cfap+43, 0x1.c9a8bd972c3e8p-3, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.9f3119637863ep+43, -0x1.aad312f167cfap+43, 0x1.c9a8bd972c3e8p-3, "14265881402307.12109375 , -14665578416958.48828125 , 0.22346638"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.9f3119637863ep+43, -0x1.aad312f167cfap+43, 0x1.c9a8bd972c3e8p-3, "14265881402307.12109375 , -14665578416958.48828125 , 0.22346638"},
      {'c', false, 553, 13106, 0xc7b2e7e579d1aae3ULL, 0x1.9f3119637863ep+43, -0x1.aad312f167cfap+43, 0x1.910da25ecb55cp-7, "14265881402307.12109375 , -14665578416958.48828125 , 0.01223917"},
      {'c', true, 585, 13170, 0x648bb5b0f8bf6b23ULL, 0x1.9f3119637863ep+43, -0x1.aad312f167cfap+43, 0x1.10d3e47a54cfcp-16, "14265881402307.12109375 , -14665578416958.48828125 , 0.00001626"}
-}},
+}, 0x0f, 
+     {'c', false, 563, 13126, 0xb88e5be7075c6ad7ULL, 0x1.9f3119637863ep+43, -0x1.aad312f167cfap+43, 0x1.13e400bcdee8p-7, "14265881402307.12109375 , -14665578416958.48828125 , 0.00841951"},
+     0xf0},
 {0x1.96ca527c8b4fp+42, -0x1.c3e1d186e2d4p+43, -0x1.ba661b9c7a58ap-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.96ca527c8b4fp+42, -0x1.c3e1d186e2d4p+43, -0x1.ba661b9c7a58ap-2, "6988604502573.23437500 , -15526550845206.62500000 , -0.43203014"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.96ca527c8b4fp+42, -0x1.c3e1d186e2d4p+43, -0x1.ba661b9c7a58ap-2, "6988604502573.23437500 , -15526550845206.62500000 , -0.43203014"},
-     {'c', false, 1118, 14236, 0x71ddcd2a509631c1ULL, 0x1.96ca527c8b4fp+42, -0x1.c3e1d186e2d4p+43, -0x1.472a207d4673cp-8, "6988604502573.23437500 , -15526550845206.62500000 , -0.00499213"},
+     {'c', true, 1118, 14236, 0x71ddcd2a509631c1ULL, 0x1.96ca527c8b4fp+42, -0x1.c3e1d186e2d4p+43, -0x1.472a207d4673cp-8, "6988604502573.23437500 , -15526550845206.62500000 , -0.00499213"},
      {'c', true, 1131, 14262, 0x666eae907b14881bULL, 0x1.96ca527c8b4fp+42, -0x1.c3e1d186e2d4p+43, -0x1.bde2a512f0cfcp-16, "6988604502573.23437500 , -15526550845206.62500000 , -0.00002658"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.93933ad8dd4a2p+43, 0x1.5cf4c618524fp+42, 0x1.ececc49f3daap-5, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.93933ad8dd4a2p+43, 0x1.5cf4c618524fp+42, 0x1.ececc49f3daap-5, "13866735421162.31640625 , 5995020968265.23437500 , 0.06017149"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.93933ad8dd4a2p+43, 0x1.5cf4c618524fp+42, 0x1.ececc49f3daap-5, "13866735421162.31640625 , 5995020968265.23437500 , 0.06017149"},
-     {'c', false, 156, 12312, 0xa46c8080e91f8616ULL, 0x1.93933ad8dd4a2p+43, 0x1.5cf4c618524fp+42, 0x1.3299f6bc19b78p-11, "13866735421162.31640625 , 5995020968265.23437500 , 0.00058480"},
+     {'c', true, 156, 12312, 0xa46c8080e91f8616ULL, 0x1.93933ad8dd4a2p+43, 0x1.5cf4c618524fp+42, 0x1.3299f6bc19b78p-11, "13866735421162.31640625 , 5995020968265.23437500 , 0.00058480"},
      {'c', true, 158, 12316, 0xe563bfbe637d9093ULL, 0x1.93933ad8dd4a2p+43, 0x1.5cf4c618524fp+42, -0x1.77ad06c1d1ce2p-13, "13866735421162.31640625 , 5995020968265.23437500 , -0.00017914"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.7cda7886bd1b2p+43, -0x1.d3a9eccbb2b92p+42, -0x1.9b073c3c0cc5bp-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.7cda7886bd1b2p+43, -0x1.d3a9eccbb2b92p+42, -0x1.9b073c3c0cc5bp-1, "13086023235048.84765625 , -8034402381514.89257812 , -0.80278958"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.7cda7886bd1b2p+43, -0x1.d3a9eccbb2b92p+42, -0x1.9b073c3c0cc5bp-1, "13086023235048.84765625 , -8034402381514.89257812 , -0.80278958"},
-     {'c', false, 2100, 16200, 0x87e7f3ff8e87c99dULL, 0x1.7cda7886bd1b2p+43, -0x1.d3a9eccbb2b92p+42, -0x1.5a8782f427cf8p-11, "13086023235048.84765625 , -8034402381514.89257812 , -0.00066095"},
+     {'c', true, 2100, 16200, 0x87e7f3ff8e87c99dULL, 0x1.7cda7886bd1b2p+43, -0x1.d3a9eccbb2b92p+42, -0x1.5a8782f427cf8p-11, "13086023235048.84765625 , -8034402381514.89257812 , -0.00066095"},
      {'c', true, 2102, 16204, 0xd2272e2d119c5678ULL, 0x1.7cda7886bd1b2p+43, -0x1.d3a9eccbb2b92p+42, 0x1.afedabc332dc1p-14, "13086023235048.84765625 , -8034402381514.89257812 , 0.00010298"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.78f71486754ap+42, -0x1.00af9980f5c1cp+42, -0x1.fc8f3340de135p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.78f71486754ap+42, -0x1.00af9980f5c1cp+42, -0x1.fc8f3340de135p-1, "-6476212083157.15625000 , -4409830802391.02734375 , -0.99328003"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.78f71486754ap+42, -0x1.00af9980f5c1cp+42, -0x1.fc8f3340de135p-1, "-6476212083157.15625000 , -4409830802391.02734375 , -0.99328003"},
-     {'c', false, 2600, 17200, 0x98e6d55e9d82a739ULL, -0x1.78f71486754ap+42, -0x1.00af9980f5c1cp+42, -0x1.6129f0dac939fp-13, "-6476212083157.15625000 , -4409830802391.02734375 , -0.00016840"},
+     {'c', true, 2600, 17200, 0x98e6d55e9d82a739ULL, -0x1.78f71486754ap+42, -0x1.00af9980f5c1cp+42, -0x1.6129f0dac939fp-13, "-6476212083157.15625000 , -4409830802391.02734375 , -0.00016840"},
      {'c', true, 2600, 17200, 0x98e6d55e9d82a739ULL, -0x1.78f71486754ap+42, -0x1.00af9980f5c1cp+42, -0x1.6129f0dac939fp-13, "-6476212083157.15625000 , -4409830802391.02734375 , -0.00016840"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.62d03f92381fap+43, 0x1.c4fade7356a0cp+43, -0x1.98d498fd04992p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.62d03f92381fap+43, 0x1.c4fade7356a0cp+43, -0x1.98d498fd04992p-2, "12191297999296.98828125 , 15564272802485.02343750 , -0.39924850"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.62d03f92381fap+43, 0x1.c4fade7356a0cp+43, -0x1.98d498fd04992p-2, "12191297999296.98828125 , 15564272802485.02343750 , -0.39924850"},
-     {'c', false, 1044, 14088, 0x0a2c548f619644e5ULL, 0x1.62d03f92381fap+43, 0x1.c4fade7356a0cp+43, -0x1.f319d95e88b8p-12, "12191297999296.98828125 , 15564272802485.02343750 , -0.00047598"},
+     {'c', true, 1044, 14088, 0x0a2c548f619644e5ULL, 0x1.62d03f92381fap+43, 0x1.c4fade7356a0cp+43, -0x1.f319d95e88b8p-12, "12191297999296.98828125 , 15564272802485.02343750 , -0.00047598"},
      {'c', true, 1045, 14090, 0xc7aa516b86e58b37ULL, 0x1.62d03f92381fap+43, 0x1.c4fade7356a0cp+43, -0x1.8a5283c7ea33fp-14, "12191297999296.98828125 , 15564272802485.02343750 , -0.00009401"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.bd0ae5eb59dbcp+43, 0x1.0af77ce6e52fcp+43, 0x1.721ba2b69b122p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.bd0ae5eb59dbcp+43, 0x1.0af77ce6e52fcp+43, 0x1.721ba2b69b122p-1, "15291546294990.86718750 , 9172907669289.49218750 , 0.72286709"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.bd0ae5eb59dbcp+43, 0x1.0af77ce6e52fcp+43, 0x1.721ba2b69b122p-1, "15291546294990.86718750 , 9172907669289.49218750 , 0.72286709"},
-     {'c', false, 1887, 15774, 0xb896f8e373ba3a61ULL, 0x1.bd0ae5eb59dbcp+43, 0x1.0af77ce6e52fcp+43, 0x1.12e359959b3e6p-9, "15291546294990.86718750 , 9172907669289.49218750 , 0.00209723"},
+     {'c', true, 1887, 15774, 0xb896f8e373ba3a61ULL, 0x1.bd0ae5eb59dbcp+43, 0x1.0af77ce6e52fcp+43, 0x1.12e359959b3e6p-9, "15291546294990.86718750 , 9172907669289.49218750 , 0.00209723"},
      {'c', true, 1892, 15784, 0xa8cfbc86f2ad0a4fULL, 0x1.bd0ae5eb59dbcp+43, 0x1.0af77ce6e52fcp+43, 0x1.8901651c2637fp-13, "15291546294990.86718750 , 9172907669289.49218750 , 0.00018740"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.f709056a2e911p+43, -0x1.a6078d03cf5fcp+43, 0x1.bbc4fec36ee5p-3, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.f709056a2e911p+43, -0x1.a6078d03cf5fcp+43, 0x1.bbc4fec36ee5p-3, "-17284159197556.53320312 , -14500823047802.99218750 , 0.21668433"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.f709056a2e911p+43, -0x1.a6078d03cf5fcp+43, 0x1.bbc4fec36ee5p-3, "-17284159197556.53320312 , -14500823047802.99218750 , 0.21668433"},
-     {'c', false, 563, 13126, 0xb88e5be7075c6ad7ULL, -0x1.f709056a2e911p+43, -0x1.a6078d03cf5fcp+43, 0x1.ad409c084a524p-10, "-17284159197556.53320312 , -14500823047802.99218750 , 0.00163747"},
+     {'c', true, 563, 13126, 0xb88e5be7075c6ad7ULL, -0x1.f709056a2e911p+43, -0x1.a6078d03cf5fcp+43, 0x1.ad409c084a524p-10, "-17284159197556.53320312 , -14500823047802.99218750 , 0.00163747"},
      {'c', true, 567, 13134, 0xac2975a0773a22dfULL, -0x1.f709056a2e911p+43, -0x1.a6078d03cf5fcp+43, 0x1.cbb639bbc273fp-14, "-17284159197556.53320312 , -14500823047802.99218750 , 0.00010960"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.a89e7d249c54cp+43, -0x1.08be10f7d7cdep+43, -0x1.2fe097383df6ep-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.a89e7d249c54cp+43, -0x1.08be10f7d7cdep+43, -0x1.2fe097383df6ep-1, "14589801080034.64843750 , -9096481193662.43359375 , -0.59351037"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.a89e7d249c54cp+43, -0x1.08be10f7d7cdep+43, -0x1.2fe097383df6ep-1, "14589801080034.64843750 , -9096481193662.43359375 , -0.59351037"},
-     {'c', false, 1548, 15096, 0x8ff4bc83731e8b29ULL, 0x1.a89e7d249c54cp+43, -0x1.08be10f7d7cdep+43, -0x1.23e512308139ep-9, "14589801080034.64843750 , -9096481193662.43359375 , -0.00222698"},
+     {'c', true, 1548, 15096, 0x8ff4bc83731e8b29ULL, 0x1.a89e7d249c54cp+43, -0x1.08be10f7d7cdep+43, -0x1.23e512308139ep-9, "14589801080034.64843750 , -9096481193662.43359375 , -0.00222698"},
      {'c', true, 1554, 15108, 0x11d914439526d444ULL, 0x1.a89e7d249c54cp+43, -0x1.08be10f7d7cdep+43, 0x1.0fdb041d2ccc1p-14, "14589801080034.64843750 , -9096481193662.43359375 , 0.00006482"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.cfa23970fdd57p+43, 0x1.e470611bb876p+43, 0x1.4721c16bf2048p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.cfa23970fdd57p+43, 0x1.e470611bb876p+43, 0x1.4721c16bf2048p-2, "-15930332252142.66992188 , 16645196668355.68750000 , 0.31946470"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.cfa23970fdd57p+43, 0x1.e470611bb876p+43, 0x1.4721c16bf2048p-2, "-15930332252142.66992188 , 16645196668355.68750000 , 0.31946470"},
-     {'c', false, 820, 13640, 0x40fd55411a0695d7ULL, -0x1.cfa23970fdd57p+43, 0x1.e470611bb876p+43, 0x1.99c4cf410ad0dp-8, "-15930332252142.66992188 , 16645196668355.68750000 , 0.00625258"},
+     {'c', true, 820, 13640, 0x40fd55411a0695d7ULL, -0x1.cfa23970fdd57p+43, 0x1.e470611bb876p+43, 0x1.99c4cf410ad0dp-8, "-15930332252142.66992188 , 16645196668355.68750000 , 0.00625258"},
      {'c', true, 836, 13672, 0xac4289f2586b3637ULL, -0x1.cfa23970fdd57p+43, 0x1.e470611bb876p+43, 0x1.27f2da8f94b9fp-13, "-15930332252142.66992188 , 16645196668355.68750000 , 0.00014112"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.576ba0249dcfp+42, -0x1.b33088c52f338p+43, -0x1.1ff8e696995dap-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.576ba0249dcfp+42, -0x1.b33088c52f338p+43, -0x1.1ff8e696995dap-2, "-5899917759095.23437500 , -14953000348025.60937500 , -0.28122292"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.576ba0249dcfp+42, -0x1.b33088c52f338p+43, -0x1.1ff8e696995dap-2, "-5899917759095.23437500 , -14953000348025.60937500 , -0.28122292"},
-     {'c', false, 735, 13470, 0x07a4e62bc97bb50cULL, -0x1.576ba0249dcfp+42, -0x1.b33088c52f338p+43, -0x1.f51d5ab94df8p-12, "-5899917759095.23437500 , -14953000348025.60937500 , -0.00047790"},
+     {'c', true, 735, 13470, 0x07a4e62bc97bb50cULL, -0x1.576ba0249dcfp+42, -0x1.b33088c52f338p+43, -0x1.f51d5ab94df8p-12, "-5899917759095.23437500 , -14953000348025.60937500 , -0.00047790"},
      {'c', true, 736, 13472, 0xb54b2f55f8ea877eULL, -0x1.576ba0249dcfp+42, -0x1.b33088c52f338p+43, -0x1.92608932ff33fp-14, "-5899917759095.23437500 , -14953000348025.60937500 , -0.00009593"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.cf04990f5256cp+42, -0x1.ba91cd54ade66p+43, 0x1.966027b1b6ccp-5, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.cf04990f5256cp+42, -0x1.ba91cd54ade66p+43, 0x1.966027b1b6ccp-5, "-7954587991369.35546875 , -15206573581679.19921875 , 0.04960640"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.cf04990f5256cp+42, -0x1.ba91cd54ade66p+43, 0x1.966027b1b6ccp-5, "-7954587991369.35546875 , -15206573581679.19921875 , 0.04960640"},
-     {'c', false, 122, 12244, 0x8c6996e716a5f751ULL, -0x1.cf04990f5256cp+42, -0x1.ba91cd54ade66p+43, 0x1.8a12dea3f4baap-9, "-7954587991369.35546875 , -15206573581679.19921875 , 0.00300654"},
+     {'c', true, 122, 12244, 0x8c6996e716a5f751ULL, -0x1.cf04990f5256cp+42, -0x1.ba91cd54ade66p+43, 0x1.8a12dea3f4baap-9, "-7954587991369.35546875 , -15206573581679.19921875 , 0.00300654"},
      {'c', true, 130, 12260, 0xd8fed977d35b489bULL, -0x1.cf04990f5256cp+42, -0x1.ba91cd54ade66p+43, -0x1.9c9672265c182p-15, "-7954587991369.35546875 , -15206573581679.19921875 , -0.00004918"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.ec416619a678cp+43, -0x1.084b166bf92b4p+42, -0x1.6afa77c491491p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.ec416619a678cp+43, -0x1.084b166bf92b4p+42, -0x1.6afa77c491491p-1, "16913768959283.77343750 , -4540524507108.67578125 , -0.70894217"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.ec416619a678cp+43, -0x1.084b166bf92b4p+42, -0x1.6afa77c491491p-1, "16913768959283.77343750 , -4540524507108.67578125 , -0.70894217"},
-     {'c', false, 1852, 15704, 0x46740a36ebc06653ULL, 0x1.ec416619a678cp+43, -0x1.084b166bf92b4p+42, -0x1.93fe7ccd7ece4p-10, "16913768959283.77343750 , -4540524507108.67578125 , -0.00154112"},
+     {'c', true, 1852, 15704, 0x46740a36ebc06653ULL, 0x1.ec416619a678cp+43, -0x1.084b166bf92b4p+42, -0x1.93fe7ccd7ece4p-10, "16913768959283.77343750 , -4540524507108.67578125 , -0.00154112"},
      {'c', true, 1856, 15712, 0x177f2829a3e3b6ebULL, 0x1.ec416619a678cp+43, -0x1.084b166bf92b4p+42, -0x1.bca23078519f7p-17, "16913768959283.77343750 , -4540524507108.67578125 , -0.00001325"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.ba7dbccf04d14p+42, -0x1.da42dacc6071fp+43, 0x1.861875ee279f2p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.ba7dbccf04d14p+42, -0x1.da42dacc6071fp+43, 0x1.861875ee279f2p-1, "-7601940282387.26953125 , -16295489069827.56054688 , 0.76190537"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.ba7dbccf04d14p+42, -0x1.da42dacc6071fp+43, 0x1.861875ee279f2p-1, "-7601940282387.26953125 , -16295489069827.56054688 , 0.76190537"},
-     {'c', false, 1989, 15978, 0xfa73ca624e2ed5c6ULL, -0x1.ba7dbccf04d14p+42, -0x1.da42dacc6071fp+43, 0x1.1d1401ba15b96p-9, "-7601940282387.26953125 , -16295489069827.56054688 , 0.00217497"},
+     {'c', true, 1989, 15978, 0xfa73ca624e2ed5c6ULL, -0x1.ba7dbccf04d14p+42, -0x1.da42dacc6071fp+43, 0x1.1d1401ba15b96p-9, "-7601940282387.26953125 , -16295489069827.56054688 , 0.00217497"},
      {'c', true, 1995, 15990, 0x8eba882253beac23ULL, -0x1.ba7dbccf04d14p+42, -0x1.da42dacc6071fp+43, -0x1.e9fd12ea9cdc1p-14, "-7601940282387.26953125 , -16295489069827.56054688 , -0.00011682"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.134375b276df8p+42, 0x1.a1c608a1a3b7p+42, -0x1.723166e009c94p-3, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.134375b276df8p+42, 0x1.a1c608a1a3b7p+42, -0x1.723166e009c94p-3, "-4728991173083.49218750 , 7177295267470.85937500 , -0.18075829"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.134375b276df8p+42, 0x1.a1c608a1a3b7p+42, -0x1.723166e009c94p-3, "-4728991173083.49218750 , 7177295267470.85937500 , -0.18075829"},
-     {'c', false, 473, 12946, 0xf5ea401ccab7d412ULL, -0x1.134375b276df8p+42, 0x1.a1c608a1a3b7p+42, -0x1.72a1fe03a333fp-14, "-4728991173083.49218750 , 7177295267470.85937500 , -0.00008837"},
+     {'c', true, 473, 12946, 0xf5ea401ccab7d412ULL, -0x1.134375b276df8p+42, 0x1.a1c608a1a3b7p+42, -0x1.72a1fe03a333fp-14, "-4728991173083.49218750 , 7177295267470.85937500 , -0.00008837"},
      {'c', true, 473, 12946, 0xf5ea401ccab7d412ULL, -0x1.134375b276df8p+42, 0x1.a1c608a1a3b7p+42, -0x1.72a1fe03a333fp-14, "-4728991173083.49218750 , 7177295267470.85937500 , -0.00008837"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.ecb53749d9c44p+42, 0x1.d95e8d7a50c88p+43, -0x1.07d4f25cd2d28p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.ecb53749d9c44p+42, 0x1.d95e8d7a50c88p+43, -0x1.07d4f25cd2d28p-1, "8464656836455.06640625 , 16264846889606.26562500 , -0.51529653"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.ecb53749d9c44p+42, 0x1.d95e8d7a50c88p+43, -0x1.07d4f25cd2d28p-1, "8464656836455.06640625 , 16264846889606.26562500 , -0.51529653"},
-     {'c', false, 1345, 14690, 0xb3831cf351d76075ULL, 0x1.ecb53749d9c44p+42, 0x1.d95e8d7a50c88p+43, -0x1.96e95d0fe02e4p-10, "8464656836455.06640625 , 16264846889606.26562500 , -0.00155224"},
+     {'c', true, 1345, 14690, 0xb3831cf351d76075ULL, 0x1.ecb53749d9c44p+42, 0x1.d95e8d7a50c88p+43, -0x1.96e95d0fe02e4p-10, "8464656836455.06640625 , 16264846889606.26562500 , -0.00155224"},
      {'c', true, 1349, 14698, 0xe7b56d1a8b0cf0cdULL, 0x1.ecb53749d9c44p+42, 0x1.d95e8d7a50c88p+43, -0x1.990928d480cfcp-16, "8464656836455.06640625 , 16264846889606.26562500 , -0.00002438"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.47f46866c9ebp+43, -0x1.6ab9bfd55f3dbp+43, -0x1.c43aaf5199348p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.47f46866c9ebp+43, -0x1.6ab9bfd55f3dbp+43, -0x1.c43aaf5199348p-2, "11268438308431.34375000 , -12463156144889.92773438 , -0.44163011"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.47f46866c9ebp+43, -0x1.6ab9bfd55f3dbp+43, -0x1.c43aaf5199348p-2, "11268438308431.34375000 , -12463156144889.92773438 , -0.44163011"},
-     {'c', false, 1146, 14292, 0xda844ace964e61a9ULL, 0x1.47f46866c9ebp+43, -0x1.6ab9bfd55f3dbp+43, -0x1.fecbd60e08ff6p-9, "11268438308431.34375000 , -12463156144889.92773438 , -0.00389707"},
+     {'c', true, 1146, 14292, 0xda844ace964e61a9ULL, 0x1.47f46866c9ebp+43, -0x1.6ab9bfd55f3dbp+43, -0x1.fecbd60e08ff6p-9, "11268438308431.34375000 , -12463156144889.92773438 , -0.00389707"},
      {'c', true, 1156, 14312, 0x61ea76da94fd1c8aULL, 0x1.47f46866c9ebp+43, -0x1.6ab9bfd55f3dbp+43, -0x1.44a9f0cae933fp-14, "11268438308431.34375000 , -12463156144889.92773438 , -0.00007741"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.1d703edba490cp+43, -0x1.ed6f4a0a28cfep+42, 0x1.5dea83d990b4p-3, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.1d703edba490cp+43, -0x1.ed6f4a0a28cfep+42, 0x1.5dea83d990b4p-3, "-9807590776100.52343750 , -8477144000675.24804688 , 0.17085746"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.1d703edba490cp+43, -0x1.ed6f4a0a28cfep+42, 0x1.5dea83d990b4p-3, "-9807590776100.52343750 , -8477144000675.24804688 , 0.17085746"},
-     {'c', false, 447, 12894, 0xac716eabc540d35eULL, -0x1.1d703edba490cp+43, -0x1.ed6f4a0a28cfep+42, 0x1.f1a8b654b673fp-14, "-9807590776100.52343750 , -8477144000675.24804688 , 0.00011865"},
+     {'c', true, 447, 12894, 0xac716eabc540d35eULL, -0x1.1d703edba490cp+43, -0x1.ed6f4a0a28cfep+42, 0x1.f1a8b654b673fp-14, "-9807590776100.52343750 , -8477144000675.24804688 , 0.00011865"},
      {'c', true, 447, 12894, 0xac716eabc540d35eULL, -0x1.1d703edba490cp+43, -0x1.ed6f4a0a28cfep+42, 0x1.f1a8b654b673fp-14, "-9807590776100.52343750 , -8477144000675.24804688 , 0.00011865"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.d14c522432f6ep+42, 0x1.42f14e08e2a28p+43, 0x1.a99eac73306bp-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.d14c522432f6ep+42, 0x1.42f14e08e2a28p+43, 0x1.a99eac73306bp-1, "-7993760977099.85742188 , 11096223139605.07812500 , 0.83128871"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.d14c522432f6ep+42, 0x1.42f14e08e2a28p+43, 0x1.a99eac73306bp-1, "-7993760977099.85742188 , 11096223139605.07812500 , 0.83128871"},
-     {'c', false, 2172, 16344, 0xba6973eb07ca63adULL, -0x1.d14c522432f6ep+42, 0x1.42f14e08e2a28p+43, 0x1.b2c6381f62b24p-10, "-7993760977099.85742188 , 11096223139605.07812500 , 0.00165853"},
+     {'c', true, 2172, 16344, 0xba6973eb07ca63adULL, -0x1.d14c522432f6ep+42, 0x1.42f14e08e2a28p+43, 0x1.b2c6381f62b24p-10, "-7993760977099.85742188 , 11096223139605.07812500 , 0.00165853"},
      {'c', true, 2176, 16352, 0x577063cc8fa565ceULL, -0x1.d14c522432f6ep+42, 0x1.42f14e08e2a28p+43, 0x1.1207fd96a439fp-13, "-7993760977099.85742188 , 11096223139605.07812500 , 0.00013067"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.660f29568bb3ep+43, 0x1.7d320edb51c58p+43, 0x1.df3023456d0bp-3, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.660f29568bb3ep+43, 0x1.7d320edb51c58p+43, 0x1.df3023456d0bp-3, "-12302821274717.62109375 , 13097778993806.17187500 , 0.23397853"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.660f29568bb3ep+43, 0x1.7d320edb51c58p+43, 0x1.df3023456d0bp-3, "-12302821274717.62109375 , 13097778993806.17187500 , 0.23397853"},
-     {'c', false, 607, 13214, 0x303876ded5e3532fULL, -0x1.660f29568bb3ep+43, 0x1.7d320edb51c58p+43, 0x1.168cb82ea0fa6p-9, "-12302821274717.62109375 , 13097778993806.17187500 , 0.00212517"},
+     {'c', true, 607, 13214, 0x303876ded5e3532fULL, -0x1.660f29568bb3ep+43, 0x1.7d320edb51c58p+43, 0x1.168cb82ea0fa6p-9, "-12302821274717.62109375 , 13097778993806.17187500 , 0.00212517"},
      {'c', true, 613, 13226, 0xd3049da8d5828cdaULL, -0x1.660f29568bb3ep+43, 0x1.7d320edb51c58p+43, -0x1.5d73222c9a5e2p-13, "-12302821274717.62109375 , 13097778993806.17187500 , -0.00016663"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.78a49145cd6a4p+42, -0x1.0ab420ec09f2ap+42, -0x1.84f8de64ad08cp-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.78a49145cd6a4p+42, -0x1.0ab420ec09f2ap+42, -0x1.84f8de64ad08cp-2, "6470674749237.66015625 , -4581933428775.79101562 , -0.37985561"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.78a49145cd6a4p+42, -0x1.0ab420ec09f2ap+42, -0x1.84f8de64ad08cp-2, "6470674749237.66015625 , -4581933428775.79101562 , -0.37985561"},
-     {'c', false, 994, 13988, 0x0344ee10157aba5cULL, 0x1.78a49145cd6a4p+42, -0x1.0ab420ec09f2ap+42, -0x1.7c68fa681fb7fp-13, "6470674749237.66015625 , -4581933428775.79101562 , -0.00018139"},
+     {'c', true, 994, 13988, 0x0344ee10157aba5cULL, 0x1.78a49145cd6a4p+42, -0x1.0ab420ec09f2ap+42, -0x1.7c68fa681fb7fp-13, "6470674749237.66015625 , -4581933428775.79101562 , -0.00018139"},
      {'c', true, 994, 13988, 0x0344ee10157aba5cULL, 0x1.78a49145cd6a4p+42, -0x1.0ab420ec09f2ap+42, -0x1.7c68fa681fb7fp-13, "6470674749237.66015625 , -4581933428775.79101562 , -0.00018139"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.6fd650af512e6p+43, -0x1.05b65734ad29cp+43, 0x1.0aec0e4f5091p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.6fd650af512e6p+43, -0x1.05b65734ad29cp+43, 0x1.0aec0e4f5091p-1, "-12638788876937.44921875 , -8992365061481.30468750 , 0.52133221"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.6fd650af512e6p+43, -0x1.05b65734ad29cp+43, 0x1.0aec0e4f5091p-1, "-12638788876937.44921875 , -8992365061481.30468750 , 0.52133221"},
-     {'c', false, 1357, 14714, 0xb0ab1f0a78ca0071ULL, -0x1.6fd650af512e6p+43, -0x1.05b65734ad29cp+43, 0x1.89c8cc62d9a4ap-9, "-12638788876937.44921875 , -8992365061481.30468750 , 0.00300434"},
+     {'c', true, 1357, 14714, 0xb0ab1f0a78ca0071ULL, -0x1.6fd650af512e6p+43, -0x1.05b65734ad29cp+43, 0x1.89c8cc62d9a4ap-9, "-12638788876937.44921875 , -8992365061481.30468750 , 0.00300434"},
      {'c', true, 1365, 14730, 0xc043b897a74ac9c0ULL, -0x1.6fd650af512e6p+43, -0x1.05b65734ad29cp+43, -0x1.af1b026d21982p-15, "-12638788876937.44921875 , -8992365061481.30468750 , -0.00005139"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.2440a2abe6514p+43, 0x1.37f6c3f1aa26ap+43, -0x1.d38bf2d62ef6p-5, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2440a2abe6514p+43, 0x1.37f6c3f1aa26ap+43, -0x1.d38bf2d62ef6p-5, "-10041718824754.53906250 , 10718998924625.20703125 , -0.05707357"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2440a2abe6514p+43, 0x1.37f6c3f1aa26ap+43, -0x1.d38bf2d62ef6p-5, "-10041718824754.53906250 , 10718998924625.20703125 , -0.05707357"},
-     {'c', false, 148, 12296, 0x33c9ab2bba322892ULL, -0x1.2440a2abe6514p+43, 0x1.37f6c3f1aa26ap+43, -0x1.1c7a662aa558p-11, "-10041718824754.53906250 , 10718998924625.20703125 , -0.00054260"},
+     {'c', true, 148, 12296, 0x33c9ab2bba322892ULL, -0x1.2440a2abe6514p+43, 0x1.37f6c3f1aa26ap+43, -0x1.1c7a662aa558p-11, "-10041718824754.53906250 , 10718998924625.20703125 , -0.00054260"},
      {'c', true, 149, 12298, 0xb0b0719a16299694ULL, -0x1.2440a2abe6514p+43, 0x1.37f6c3f1aa26ap+43, -0x1.50df27d17909fp-13, "-10041718824754.53906250 , 10718998924625.20703125 , -0.00016063"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.2d7af43f65664p+43, 0x1.d0abe599adb1ep+43, 0x1.6726bfb355d8cp-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2d7af43f65664p+43, 0x1.d0abe599adb1ep+43, 0x1.6726bfb355d8cp-2, "-10358783867691.19531250 , 15965990210925.55859375 , 0.35073375"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2d7af43f65664p+43, 0x1.d0abe599adb1ep+43, 0x1.6726bfb355d8cp-2, "-10358783867691.19531250 , 15965990210925.55859375 , 0.35073375"},
-     {'c', false, 914, 13828, 0x1794f20eb61690dcULL, -0x1.2d7af43f65664p+43, 0x1.d0abe599adb1ep+43, 0x1.a7d6d670f0de4p-10, "-10358783867691.19531250 , 15965990210925.55859375 , 0.00161682"},
+     {'c', true, 914, 13828, 0x1794f20eb61690dcULL, -0x1.2d7af43f65664p+43, 0x1.d0abe599adb1ep+43, 0x1.a7d6d670f0de4p-10, "-10358783867691.19531250 , 15965990210925.55859375 , 0.00161682"},
      {'c', true, 918, 13836, 0x0b300bc825f448e4ULL, -0x1.2d7af43f65664p+43, 0x1.d0abe599adb1ep+43, 0x1.7519e0462b33fp-14, "-10358783867691.19531250 , 15965990210925.55859375 , 0.00008895"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.90ab4c31b67bcp+42, -0x1.c9a081ac2c638p+43, -0x1.069c96e0a5ca8p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.90ab4c31b67bcp+42, -0x1.c9a081ac2c638p+43, -0x1.069c96e0a5ca8p-1, "-6883443263193.93359375 , -15723943256419.10937500 , -0.51291343"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.90ab4c31b67bcp+42, -0x1.c9a081ac2c638p+43, -0x1.069c96e0a5ca8p-1, "-6883443263193.93359375 , -15723943256419.10937500 , -0.51291343"},
-     {'c', false, 1340, 14680, 0x764e3c9b796a703fULL, -0x1.90ab4c31b67bcp+42, -0x1.c9a081ac2c638p+43, -0x1.1ad8eb3d81938p-10, "-6883443263193.93359375 , -15723943256419.10937500 , -0.00107898"},
+     {'c', true, 1340, 14680, 0x764e3c9b796a703fULL, -0x1.90ab4c31b67bcp+42, -0x1.c9a081ac2c638p+43, -0x1.1ad8eb3d81938p-10, "-6883443263193.93359375 , -15723943256419.10937500 , -0.00107898"},
      {'c', true, 1343, 14686, 0xee7cdc7778d025a8ULL, -0x1.90ab4c31b67bcp+42, -0x1.c9a081ac2c638p+43, 0x1.18aff13e90cc1p-14, "-6883443263193.93359375 , -15723943256419.10937500 , 0.00006692"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.2d1f857585fa8p+42, -0x1.a4a710aa107a6p+43, -0x1.f8758423ed6fp-3, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.2d1f857585fa8p+42, -0x1.a4a710aa107a6p+43, -0x1.f8758423ed6fp-3, "5173255984663.91406250 , -14453513212035.82421875 , -0.24631789"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.2d1f857585fa8p+42, -0x1.a4a710aa107a6p+43, -0x1.f8758423ed6fp-3, "5173255984663.91406250 , -14453513212035.82421875 , -0.24631789"},
-     {'c', false, 637, 13274, 0xb54520a5711445f3ULL, 0x1.2d1f857585fa8p+42, -0x1.a4a710aa107a6p+43, -0x1.89f15c37a504ap-9, "5173255984663.91406250 , -14453513212035.82421875 , -0.00300555"},
+     {'c', true, 637, 13274, 0xb54520a5711445f3ULL, 0x1.2d1f857585fa8p+42, -0x1.a4a710aa107a6p+43, -0x1.89f15c37a504ap-9, "5173255984663.91406250 , -14453513212035.82421875 , -0.00300555"},
      {'c', true, 645, 13290, 0x8a0772357a435349ULL, 0x1.2d1f857585fa8p+42, -0x1.a4a710aa107a6p+43, 0x1.a4f70d3a49982p-15, "5173255984663.91406250 , -14453513212035.82421875 , 0.00005018"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.ae50d6fb0bae6p+43, 0x1.ccd83375eee6ep+43, -0x1.04c7a9467e64ep-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.ae50d6fb0bae6p+43, 0x1.ccd83375eee6ep+43, -0x1.04c7a9467e64ep-1, "-14785537628253.44921875 , 15834497658743.21484375 , -0.50933579"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.ae50d6fb0bae6p+43, 0x1.ccd83375eee6ep+43, -0x1.04c7a9467e64ep-1, "-14785537628253.44921875 , 15834497658743.21484375 , -0.50933579"},
-     {'c', false, 1328, 14656, 0xdc1425dcf3292077ULL, -0x1.ae50d6fb0bae6p+43, 0x1.ccd83375eee6ep+43, -0x1.1146b01a303e6p-9, "-14785537628253.44921875 , 15834497658743.21484375 , -0.00208493"},
+     {'c', true, 1328, 14656, 0xdc1425dcf3292077ULL, -0x1.ae50d6fb0bae6p+43, 0x1.ccd83375eee6ep+43, -0x1.1146b01a303e6p-9, "-14785537628253.44921875 , 15834497658743.21484375 , -0.00208493"},
      {'c', true, 1333, 14666, 0x7c7038694ca8506dULL, -0x1.ae50d6fb0bae6p+43, 0x1.ccd83375eee6ep+43, -0x1.6f36cd657637fp-13, "-14785537628253.44921875 , 15834497658743.21484375 , -0.00017510"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.67ec6b35a9954p+43, -0x1.90d61fefadd8p+42, 0x1.4231d8c3a48dcp-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.67ec6b35a9954p+43, -0x1.90d61fefadd8p+42, 0x1.4231d8c3a48dcp-1, "-12366877666636.66406250 , -6886317342391.37500000 , 0.62928655"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.67ec6b35a9954p+43, -0x1.90d61fefadd8p+42, 0x1.4231d8c3a48dcp-1, "-12366877666636.66406250 , -6886317342391.37500000 , 0.62928655"},
-     {'c', false, 1642, 15284, 0xea6494fa7f1af535ULL, -0x1.67ec6b35a9954p+43, -0x1.90d61fefadd8p+42, 0x1.1309469b939e6p-9, "-12366877666636.66406250 , -6886317342391.37500000 , 0.00209836"},
+     {'c', true, 1642, 15284, 0xea6494fa7f1af535ULL, -0x1.67ec6b35a9954p+43, -0x1.90d61fefadd8p+42, 0x1.1309469b939e6p-9, "-12366877666636.66406250 , -6886317342391.37500000 , 0.00209836"},
      {'c', true, 1647, 15294, 0x3bc946c6f8f3dfb7ULL, -0x1.67ec6b35a9954p+43, -0x1.90d61fefadd8p+42, 0x1.8b60357bac37fp-13, "-12366877666636.66406250 , -6886317342391.37500000 , 0.00018853"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.d8d439203af3p+43, 0x1.112285e0c42f4p+43, 0x1.0d2225a4c7a38p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.d8d439203af3p+43, 0x1.112285e0c42f4p+43, 0x1.0d2225a4c7a38p-2, "16246280618455.59375000 , 9384842167841.47656250 , 0.26282557"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.d8d439203af3p+43, 0x1.112285e0c42f4p+43, 0x1.0d2225a4c7a38p-2, "16246280618455.59375000 , 9384842167841.47656250 , 0.26282557"},
-     {'c', false, 684, 13368, 0xdfd782cd99da1c8aULL, 0x1.d8d439203af3p+43, 0x1.112285e0c42f4p+43, 0x1.9928f444aefe4p-10, "16246280618455.59375000 , 9384842167841.47656250 , 0.00156082"},
+     {'c', true, 684, 13368, 0xdfd782cd99da1c8aULL, 0x1.d8d439203af3p+43, 0x1.112285e0c42f4p+43, 0x1.9928f444aefe4p-10, "16246280618455.59375000 , 9384842167841.47656250 , 0.00156082"},
      {'c', true, 688, 13376, 0x3699cebb8aca1452ULL, 0x1.d8d439203af3p+43, 0x1.112285e0c42f4p+43, 0x1.14777b041a67ep-15, "16246280618455.59375000 , 9384842167841.47656250 , 0.00003296"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.591eae612fd42p+43, 0x1.88546c27126b2p+43, -0x1.a9df30d0692ep-5, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.591eae612fd42p+43, 0x1.88546c27126b2p+43, -0x1.a9df30d0692ep-5, "11858227693950.62890625 , 13480348432531.34765625 , -0.05198631"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.591eae612fd42p+43, 0x1.88546c27126b2p+43, -0x1.a9df30d0692ep-5, "11858227693950.62890625 , 13480348432531.34765625 , -0.05198631"},
-     {'c', false, 132, 12264, 0x0236121179a908b2ULL, 0x1.591eae612fd42p+43, 0x1.88546c27126b2p+43, -0x1.9ab9d40ed24e4p-10, "11858227693950.62890625 , 13480348432531.34765625 , -0.00156679"},
+     {'c', true, 132, 12264, 0x0236121179a908b2ULL, 0x1.591eae612fd42p+43, 0x1.88546c27126b2p+43, -0x1.9ab9d40ed24e4p-10, "11858227693950.62890625 , 13480348432531.34765625 , -0.00156679"},
      {'c', true, 136, 12272, 0xf5d12bcae986c0baULL, 0x1.591eae612fd42p+43, 0x1.88546c27126b2p+43, -0x1.469374488467ep-15, "11858227693950.62890625 , 13480348432531.34765625 , -0.00003893"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.44dc173be3e74p+42, 0x1.b877c8622774p+42, 0x1.6c630ab05b368p-3, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.44dc173be3e74p+42, 0x1.b877c8622774p+42, 0x1.6c630ab05b368p-3, "-5581047656335.61328125 , 7567180925085.81250000 , 0.17792328"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.44dc173be3e74p+42, 0x1.b877c8622774p+42, 0x1.6c630ab05b368p-3, "-5581047656335.61328125 , 7567180925085.81250000 , 0.17792328"},
-     {'c', false, 464, 12928, 0x1b39e81dde36e374ULL, -0x1.44dc173be3e74p+42, 0x1.b877c8622774p+42, 0x1.6a4f8dfa613f8p-11, "-5581047656335.61328125 , 7567180925085.81250000 , 0.00069105"},
+     {'c', true, 464, 12928, 0x1b39e81dde36e374ULL, -0x1.44dc173be3e74p+42, 0x1.b877c8622774p+42, 0x1.6a4f8dfa613f8p-11, "-5581047656335.61328125 , 7567180925085.81250000 , 0.00069105"},
      {'c', true, 466, 12932, 0x5c31275b5894edf1ULL, -0x1.44dc173be3e74p+42, 0x1.b877c8622774p+42, -0x1.31ad5391675c1p-14, "-5581047656335.61328125 , 7567180925085.81250000 , -0.00007288"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.bdba3441fafacp+43, -0x1.283a794d7157ep+43, -0x1.0ddc0c6880de8p-4, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.bdba3441fafacp+43, -0x1.283a794d7157ep+43, -0x1.0ddc0c6880de8p-4, "15315075469271.83593750 , -10178330782602.74609375 , -0.06588368"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.bdba3441fafacp+43, -0x1.283a794d7157ep+43, -0x1.0ddc0c6880de8p-4, "15315075469271.83593750 , -10178330782602.74609375 , -0.06588368"},
-     {'c', false, 167, 12334, 0x2228196e9c9f5af0ULL, 0x1.bdba3441fafacp+43, -0x1.283a794d7157ep+43, -0x1.12a4933604206p-9, "15315075469271.83593750 , -10178330782602.74609375 , -0.00209536"},
+     {'c', true, 167, 12334, 0x2228196e9c9f5af0ULL, 0x1.bdba3441fafacp+43, -0x1.283a794d7157ep+43, -0x1.12a4933604206p-9, "15315075469271.83593750 , -10178330782602.74609375 , -0.00209536"},
      {'c', true, 172, 12344, 0x8645134fd8523902ULL, 0x1.bdba3441fafacp+43, -0x1.283a794d7157ep+43, -0x1.8514ff22b457fp-13, "15315075469271.83593750 , -10178330782602.74609375 , -0.00018553"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.0c3f575aba59cp+42, -0x1.64ffe77e5b9a6p+42, 0x1.3d86fb4b5304p-6, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.0c3f575aba59cp+42, -0x1.64ffe77e5b9a6p+42, 0x1.3d86fb4b5304p-6, "4608455699177.40234375 , -6133206874478.41210938 , 0.01938033"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.0c3f575aba59cp+42, -0x1.64ffe77e5b9a6p+42, 0x1.3d86fb4b5304p-6, "4608455699177.40234375 , -6133206874478.41210938 , 0.01938033"},
-     {'c', false, 50, 12100, 0x6b81c7dd390f06c1ULL, 0x1.0c3f575aba59cp+42, -0x1.64ffe77e5b9a6p+42, 0x1.27b9cda0fc7cp-12, "4608455699177.40234375 , -6133206874478.41210938 , 0.00028203"},
+     {'c', true, 50, 12100, 0x6b81c7dd390f06c1ULL, 0x1.0c3f575aba59cp+42, -0x1.64ffe77e5b9a6p+42, 0x1.27b9cda0fc7cp-12, "4608455699177.40234375 , -6133206874478.41210938 , 0.00028203"},
      {'c', true, 51, 12102, 0xada3c23162b98e42ULL, 0x1.0c3f575aba59cp+42, -0x1.64ffe77e5b9a6p+42, -0x1.a32dab2e46bc1p-14, "4608455699177.40234375 , -6133206874478.41210938 , -0.00009994"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.ccf98a6a42fdcp+42, -0x1.ac900d0a4f4f8p+43, -0x1.6718b5cd8b724p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.ccf98a6a42fdcp+42, -0x1.ac900d0a4f4f8p+43, -0x1.6718b5cd8b724p-1, "7919486216459.96484375 , -14725302211194.48437500 , -0.70136040"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.ccf98a6a42fdcp+42, -0x1.ac900d0a4f4f8p+43, -0x1.6718b5cd8b724p-1, "7919486216459.96484375 , -14725302211194.48437500 , -0.70136040"},
-     {'c', false, 1835, 15670, 0x74845e9051b8167dULL, 0x1.ccf98a6a42fdcp+42, -0x1.ac900d0a4f4f8p+43, -0x1.dac2fa3cb238p-12, "7919486216459.96484375 , -14725302211194.48437500 , -0.00045277"},
+     {'c', true, 1835, 15670, 0x74845e9051b8167dULL, 0x1.ccf98a6a42fdcp+42, -0x1.ac900d0a4f4f8p+43, -0x1.dac2fa3cb238p-12, "7919486216459.96484375 , -14725302211194.48437500 , -0.00045277"},
      {'c', true, 1836, 15672, 0x14e0711cab374673ULL, 0x1.ccf98a6a42fdcp+42, -0x1.ac900d0a4f4f8p+43, -0x1.28f707409033fp-14, "7919486216459.96484375 , -14725302211194.48437500 , -0.00007080"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.db8834850b1cp+42, -0x1.1765ce88c00f4p+43, -0x1.658f0e037b35p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.db8834850b1cp+42, -0x1.1765ce88c00f4p+43, -0x1.658f0e037b35p-1, "8169578435628.43750000 , -9600031278592.47656250 , -0.69835705"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.db8834850b1cp+42, -0x1.1765ce88c00f4p+43, -0x1.658f0e037b35p-1, "8169578435628.43750000 , -9600031278592.47656250 , -0.69835705"},
-     {'c', false, 1819, 15638, 0x093f29df1353761dULL, 0x1.db8834850b1cp+42, -0x1.1765ce88c00f4p+43, -0x1.d2bb06107534p-9, "8169578435628.43750000 , -9600031278592.47656250 , -0.00356087"},
+     {'c', true, 1819, 15638, 0x093f29df1353761dULL, 0x1.db8834850b1cp+42, -0x1.1765ce88c00f4p+43, -0x1.d2bb06107534p-9, "8169578435628.43750000 , -9600031278592.47656250 , -0.00356087"},
      {'c', true, 1828, 15656, 0x2daa3da9cb7bd663ULL, 0x1.db8834850b1cp+42, -0x1.1765ce88c00f4p+43, -0x1.025269655439fp-13, "8169578435628.43750000 , -9600031278592.47656250 , -0.00012318"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.638d7ff87a486p+43, 0x1.9b157a5ad9214p+42, 0x1.95a57ba4946cp-5, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.638d7ff87a486p+43, 0x1.9b157a5ad9214p+42, 0x1.95a57ba4946cp-5, "-12216698913746.26171875 , 7062367595364.51953125 , 0.04951738"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.638d7ff87a486p+43, 0x1.9b157a5ad9214p+42, 0x1.95a57ba4946cp-5, "-12216698913746.26171875 , 7062367595364.51953125 , 0.04951738"},
-     {'c', false, 128, 12256, 0x98079a3a58fd3e1eULL, -0x1.638d7ff87a486p+43, 0x1.9b157a5ad9214p+42, 0x1.4810ce0190678p-11, "-12216698913746.26171875 , 7062367595364.51953125 , 0.00062574"},
+     {'c', true, 128, 12256, 0x98079a3a58fd3e1eULL, -0x1.638d7ff87a486p+43, 0x1.9b157a5ad9214p+42, 0x1.4810ce0190678p-11, "-12216698913746.26171875 , 7062367595364.51953125 , 0.00062574"},
      {'c', true, 130, 12260, 0xd8fed977d35b489bULL, -0x1.638d7ff87a486p+43, 0x1.9b157a5ad9214p+42, -0x1.21d1a9abf70e2p-13, "-12216698913746.26171875 , 7062367595364.51953125 , -0.00013820"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.2003d4f1363aep+43, -0x1.6af9390ca477dp+43, -0x1.afa6c92d393c2p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2003d4f1363aep+43, -0x1.6af9390ca477dp+43, -0x1.afa6c92d393c2p-1, "-9896118946225.83984375 , -12471675413795.74414062 , -0.84306935"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2003d4f1363aep+43, -0x1.6af9390ca477dp+43, -0x1.afa6c92d393c2p-1, "-9896118946225.83984375 , -12471675413795.74414062 , -0.84306935"},
-     {'c', false, 2206, 16412, 0x61c9882fab5694eeULL, -0x1.2003d4f1363aep+43, -0x1.6af9390ca477dp+43, -0x1.da4d32593738p-12, "-9896118946225.83984375 , -12471675413795.74414062 , -0.00045233"},
+     {'c', true, 2206, 16412, 0x61c9882fab5694eeULL, -0x1.2003d4f1363aep+43, -0x1.6af9390ca477dp+43, -0x1.da4d32593738p-12, "-9896118946225.83984375 , -12471675413795.74414062 , -0.00045233"},
      {'c', true, 2207, 16414, 0x5d81e1c2749e5250ULL, -0x1.2003d4f1363aep+43, -0x1.6af9390ca477dp+43, -0x1.271fe7b2a433fp-14, "-9896118946225.83984375 , -12471675413795.74414062 , -0.00007036"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.2d8a0ef79cd2p+42, -0x1.672564c5c5676p+43, -0x1.19658b3b85405p-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2d8a0ef79cd2p+42, -0x1.672564c5c5676p+43, -0x1.19658b3b85405p-1, "-5180405571187.28125000 , -12340164963883.23046875 , -0.54960284"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.2d8a0ef79cd2p+42, -0x1.672564c5c5676p+43, -0x1.19658b3b85405p-1, "-5180405571187.28125000 , -12340164963883.23046875 , -0.54960284"},
-     {'c', false, 1436, 14872, 0x62c72a356e6ca784ULL, -0x1.2d8a0ef79cd2p+42, -0x1.672564c5c5676p+43, -0x1.204456cf1d338p-10, "-5180405571187.28125000 , -12340164963883.23046875 , -0.00109965"},
+     {'c', true, 1436, 14872, 0x62c72a356e6ca784ULL, -0x1.2d8a0ef79cd2p+42, -0x1.672564c5c5676p+43, -0x1.204456cf1d338p-10, "-5180405571187.28125000 , -12340164963883.23046875 , -0.00109965"},
      {'c', true, 1439, 14878, 0x507f6245d26c29efULL, -0x1.2d8a0ef79cd2p+42, -0x1.672564c5c5676p+43, 0x1.83f27049ad982p-15, "-5180405571187.28125000 , -12340164963883.23046875 , 0.00004625"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.32ba5c253e3f2p+43, 0x1.5fa6797d9b802p+43, 0x1.386d9faca0d6p-4, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.32ba5c253e3f2p+43, 0x1.5fa6797d9b802p+43, 0x1.386d9faca0d6p-4, "10539092748785.97265625 , 12082612006108.00390625 , 0.07627642"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.32ba5c253e3f2p+43, 0x1.5fa6797d9b802p+43, 0x1.386d9faca0d6p-4, "10539092748785.97265625 , 12082612006108.00390625 , 0.07627642"},
-     {'c', false, 199, 12398, 0x486d891c6abf08a4ULL, 0x1.32ba5c253e3f2p+43, 0x1.5fa6797d9b802p+43, 0x1.1610d03e5294p-12, "10539092748785.97265625 , 12082612006108.00390625 , 0.00026518"},
+     {'c', true, 199, 12398, 0x486d891c6abf08a4ULL, 0x1.32ba5c253e3f2p+43, 0x1.5fa6797d9b802p+43, 0x1.1610d03e5294p-12, "10539092748785.97265625 , 12082612006108.00390625 , 0.00026518"},
      {'c', true, 200, 12400, 0xf3b4355e68e1152fULL, 0x1.32ba5c253e3f2p+43, 0x1.5fa6797d9b802p+43, -0x1.e9d1a0b8ee5c1p-14, "10539092748785.97265625 , 12082612006108.00390625 , -0.00011678"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.457d8d414e4p+42, -0x1.321bd6d5377a2p+43, 0x1.ed137a6fccfd4p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.457d8d414e4p+42, -0x1.321bd6d5377a2p+43, 0x1.ed137a6fccfd4p-2, "5591883121977.00000000 , -10517816453563.81640625 , 0.48151962"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.457d8d414e4p+42, -0x1.321bd6d5377a2p+43, 0x1.ed137a6fccfd4p-2, "5591883121977.00000000 , -10517816453563.81640625 , 0.48151962"},
-     {'c', false, 1260, 14520, 0xa917b59240b3baceULL, 0x1.457d8d414e4p+42, -0x1.321bd6d5377a2p+43, 0x1.fc7011d02667fp-13, "5591883121977.00000000 , -10517816453563.81640625 , 0.00024244"},
+     {'c', true, 1260, 14520, 0xa917b59240b3baceULL, 0x1.457d8d414e4p+42, -0x1.321bd6d5377a2p+43, 0x1.fc7011d02667fp-13, "5591883121977.00000000 , -10517816453563.81640625 , 0.00024244"},
      {'c', true, 1261, 14522, 0xa15a7e88984fe7a1ULL, 0x1.457d8d414e4p+42, -0x1.321bd6d5377a2p+43, -0x1.249a5f08f5ee2p-13, "5591883121977.00000000 , -10517816453563.81640625 , -0.00013952"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.e5f3d328aa71cp+42, 0x1.138b43e1692ep+43, 0x1.e6cbe37c98d2ap-1, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.e5f3d328aa71cp+42, 0x1.138b43e1692ep+43, 0x1.e6cbe37c98d2ap-1, "8348599362217.77734375 , 9467619904329.43750000 , 0.95077430"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.e5f3d328aa71cp+42, 0x1.138b43e1692ep+43, 0x1.e6cbe37c98d2ap-1, "8348599362217.77734375 , 9467619904329.43750000 , 0.95077430"},
-     {'c', false, 2485, 16970, 0x7e7191a7d41c6702ULL, 0x1.e5f3d328aa71cp+42, 0x1.138b43e1692ep+43, 0x1.a07bcbc1ca6e4p-10, "8348599362217.77734375 , 9467619904329.43750000 , 0.00158876"},
+     {'c', true, 2485, 16970, 0x7e7191a7d41c6702ULL, 0x1.e5f3d328aa71cp+42, 0x1.138b43e1692ep+43, 0x1.a07bcbc1ca6e4p-10, "8348599362217.77734375 , 9467619904329.43750000 , 0.00158876"},
      {'c', true, 2489, 16978, 0x720cab6143fa1f0aULL, 0x1.e5f3d328aa71cp+42, 0x1.138b43e1692ep+43, 0x1.fed26aa78867ep-15, "8348599362217.77734375 , 9467619904329.43750000 , 0.00006089"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.8abe2b8517784p-1, -0x1.b7956c4988418p-3, 0x1.f0d39ce115732p-1, 1000000ULL, false, {
      {'c', true, 6014, 24028, 0x51a2d97e7e13a2c6ULL, -0x1.6e6ac206c038p-13, 0x1.99d4b3f8fb3p-16, 0x1.66366733563ap-13, "-0.00017472 , 0.00002443 , 0.00017081"},
      {'c', true, 6014, 24028, 0x51a2d97e7e13a2c6ULL, -0x1.6e6ac206c037fp-13, 0x1.99d4b3f8fb304p-16, 0x1.663667335639fp-13, "-0.00017472 , 0.00002443 , 0.00017081"},
      {'c', true, 6014, 24028, 0x51a2d97e7e13a2c6ULL, -0x1.6e6ac206c037fp-13, 0x1.99d4b3f8fb304p-16, 0x1.663667335639fp-13, "-0.00017472 , 0.00002443 , 0.00017081"},
      {'c', true, 6014, 24028, 0x51a2d97e7e13a2c6ULL, -0x1.6e6ac206c037fp-13, 0x1.99d4b3f8fb304p-16, 0x1.663667335639fp-13, "-0.00017472 , 0.00002443 , 0.00017081"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.9ca40cbd291p-7, 0x1.0ab08a34a1aep-5, -0x1.e08709d7f2e5ep-1, 1000000ULL, false, {
      {'c', true, 2609, 17218, 0xfe8f0f1f4786092bULL, 0x1.9555cb2632ep-17, 0x1.702579168a14p-14, -0x1.4da1adba5868p-15, "0.00001208 , 0.00008777 , -0.00003977"},
      {'c', true, 2609, 17218, 0xfe8f0f1f4786092bULL, 0x1.9555cb2632e09p-17, 0x1.702579168a101p-14, -0x1.4da1adba5867ep-15, "0.00001208 , 0.00008777 , -0.00003977"},
      {'c', true, 2609, 17218, 0xfe8f0f1f4786092bULL, 0x1.9555cb2632e09p-17, 0x1.702579168a101p-14, -0x1.4da1adba5867ep-15, "0.00001208 , 0.00008777 , -0.00003977"},
      {'c', true, 2609, 17218, 0xfe8f0f1f4786092bULL, 0x1.9555cb2632e09p-17, 0x1.702579168a101p-14, -0x1.4da1adba5867ep-15, "0.00001208 , 0.00008777 , -0.00003977"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.6ec0cb572741p-1, 0x1.eec4f8849ffc4p-2, -0x1.5234717f84e16p-1, 1000000ULL, false, {
      {'c', true, 4869, 21738, 0xefbb8a5d135ffcfbULL, 0x1.0d3cec49f03ap-13, -0x1.cd37bd56fe6p-17, -0x1.1f93cdf5ee3ap-13, "0.00012838 , -0.00001375 , -0.00013713"},
      {'c', true, 4869, 21738, 0xefbb8a5d135ffcfbULL, 0x1.0d3cec49f039fp-13, -0x1.cd37bd56fe609p-17, -0x1.1f93cdf5ee39fp-13, "0.00012838 , -0.00001375 , -0.00013713"},
      {'c', true, 4869, 21738, 0xefbb8a5d135ffcfbULL, 0x1.0d3cec49f039fp-13, -0x1.cd37bd56fe609p-17, -0x1.1f93cdf5ee39fp-13, "0.00012838 , -0.00001375 , -0.00013713"},
      {'c', true, 4869, 21738, 0xefbb8a5d135ffcfbULL, 0x1.0d3cec49f039fp-13, -0x1.cd37bd56fe609p-17, -0x1.1f93cdf5ee39fp-13, "0.00012838 , -0.00001375 , -0.00013713"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.fc29df7795bcp-4, -0x1.fffc2665bf8cap-1, -0x1.ab795310ab00cp-1, 1000000ULL, false, {
      {'c', true, 5453, 22906, 0x824be40726553605ULL, -0x1.3d04a8eb0c1cp-14, 0x1.12fd828cd2dp-16, 0x1.1bed267630ccp-14, "-0.00007558 , 0.00001639 , 0.00006769"},
      {'c', true, 5453, 22906, 0x824be40726553605ULL, -0x1.3d04a8eb0c1c1p-14, 0x1.12fd828cd34fcp-16, 0x1.1bed267630cc1p-14, "-0.00007558 , 0.00001639 , 0.00006769"},
      {'c', true, 5453, 22906, 0x824be40726553605ULL, -0x1.3d04a8eb0c1c1p-14, 0x1.12fd828cd34fcp-16, 0x1.1bed267630cc1p-14, "-0.00007558 , 0.00001639 , 0.00006769"},
      {'c', true, 5453, 22906, 0x824be40726553605ULL, -0x1.3d04a8eb0c1c1p-14, 0x1.12fd828cd34fcp-16, 0x1.1bed267630cc1p-14, "-0.00007558 , 0.00001639 , 0.00006769"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.e669241d89c1cp-1, 0x1.c620e2fa709fcp-2, 0x1.97b7984e4cd24p-2, 1000000ULL, false, {
      {'c', true, 4856, 21712, 0x0d550b673c0c0020ULL, 0x1.2ba716d61834p-14, 0x1.75f0571a00dp-16, 0x1.40431eb113bap-13, "0.00007144 , 0.00002229 , 0.00015271"},
      {'c', true, 4856, 21712, 0x0d550b673c0c0020ULL, 0x1.2ba716d61833fp-14, 0x1.75f0571a00cfcp-16, 0x1.40431eb113b9fp-13, "0.00007144 , 0.00002229 , 0.00015271"},
      {'c', true, 4856, 21712, 0x0d550b673c0c0020ULL, 0x1.2ba716d61833fp-14, 0x1.75f0571a00cfcp-16, 0x1.40431eb113b9fp-13, "0.00007144 , 0.00002229 , 0.00015271"},
      {'c', true, 4856, 21712, 0x0d550b673c0c0020ULL, 0x1.2ba716d61833fp-14, 0x1.75f0571a00cfcp-16, 0x1.40431eb113b9fp-13, "0.00007144 , 0.00002229 , 0.00015271"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.9da88f26decep-1, 0x1.95944d086aep-8, 0x1.dfa20ee65bc12p-1, 1000000ULL, false, {
      {'c', true, 6666, 25332, 0xa61e39f428389b9cULL, 0x1.1f6038710034p-14, 0x1.43c526f72d34p-14, -0x1.781cea9f465ep-13, "0.00006852 , 0.00007719 , -0.00017934"},
      {'c', true, 6666, 25332, 0xa61e39f428389b9cULL, 0x1.1f6038710033fp-14, 0x1.43c526f72d33fp-14, -0x1.781cea9f465e2p-13, "0.00006852 , 0.00007719 , -0.00017934"},
      {'c', true, 6666, 25332, 0xa61e39f428389b9cULL, 0x1.1f6038710033fp-14, 0x1.43c526f72d33fp-14, -0x1.781cea9f465e2p-13, "0.00006852 , 0.00007719 , -0.00017934"},
      {'c', true, 6666, 25332, 0xa61e39f428389b9cULL, 0x1.1f6038710033fp-14, 0x1.43c526f72d33fp-14, -0x1.781cea9f465e2p-13, "0.00006852 , 0.00007719 , -0.00017934"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.1c1746998d208p-2, 0x1.cad36e46509a8p-1, -0x1.1233d7215b6a8p-1, 1000000ULL, false, {
      {'c', true, 4474, 20948, 0x4b58f22c093400ceULL, 0x1.0698c4b2b3bap-13, 0x1.b4d8fdb41068p-15, -0x1.291042c51068p-15, "0.00012522 , 0.00005208 , -0.00003541"},
      {'c', true, 4474, 20948, 0x4b58f22c093400ceULL, 0x1.0698c4b2b3b9fp-13, 0x1.b4d8fdb41067ep-15, -0x1.291042c51067ep-15, "0.00012522 , 0.00005208 , -0.00003541"},
      {'c', true, 4474, 20948, 0x4b58f22c093400ceULL, 0x1.0698c4b2b3b9fp-13, 0x1.b4d8fdb41067ep-15, -0x1.291042c51067ep-15, "0.00012522 , 0.00005208 , -0.00003541"},
      {'c', true, 4474, 20948, 0x4b58f22c093400ceULL, 0x1.0698c4b2b3b9fp-13, 0x1.b4d8fdb41067ep-15, -0x1.291042c51067ep-15, "0.00012522 , 0.00005208 , -0.00003541"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.760a53c807938p-1, -0x1.6db976dfd9aep-2, 0x1.46384e214fa8p-2, 1000000ULL, false, {
      {'c', true, 3724, 19448, 0xbc1be186e1750e40ULL, 0x1.41c8c5eb105ep-13, -0x1.e94d5d6db1ap-17, 0x1.e6d672ee99ap-17, "0.00015344 , -0.00001458 , 0.00001451"},
      {'c', true, 3724, 19448, 0xbc1be186e1750e40ULL, 0x1.41c8c5eb105e2p-13, -0x1.e94d5d6db19f7p-17, 0x1.e6d672ee999f7p-17, "0.00015344 , -0.00001458 , 0.00001451"},
      {'c', true, 3724, 19448, 0xbc1be186e1750e40ULL, 0x1.41c8c5eb105e2p-13, -0x1.e94d5d6db19f7p-17, 0x1.e6d672ee999f7p-17, "0.00015344 , -0.00001458 , 0.00001451"},
      {'c', true, 3724, 19448, 0xbc1be186e1750e40ULL, 0x1.41c8c5eb105e2p-13, -0x1.e94d5d6db19f7p-17, 0x1.e6d672ee999f7p-17, "0.00015344 , -0.00001458 , 0.00001451"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.48ba218017c1p-4, 0x1.567914dc4c4ep-5, -0x1.da90456eb0e3cp-1, 1000000ULL, false, {
      {'c', true, 2957, 17914, 0x57d080111e9d018cULL, -0x1.66c9b8590c68p-15, -0x1.b967a0fddec8p-13, 0x1.39a4ef40445ep-13, "-0.00004277 , -0.00021048 , 0.00014956"},
      {'c', true, 2957, 17914, 0x57d080111e9d018cULL, -0x1.66c9b8590c67ep-15, -0x1.b967a0fddec7fp-13, 0x1.39a4ef40445e2p-13, "-0.00004277 , -0.00021048 , 0.00014956"},
      {'c', true, 2957, 17914, 0x57d080111e9d018cULL, -0x1.66c9b8590c67ep-15, -0x1.b967a0fddec7fp-13, 0x1.39a4ef40445e2p-13, "-0.00004277 , -0.00021048 , 0.00014956"},
      {'c', true, 2957, 17914, 0x57d080111e9d018cULL, -0x1.66c9b8590c67ep-15, -0x1.b967a0fddec7fp-13, 0x1.39a4ef40445e2p-13, "-0.00004277 , -0.00021048 , 0.00014956"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.76ab86223d5d8p-2, 0x1.2fcdbc2d8234p-4, 0x1.fade1f9f92e0ep-1, 1000000ULL, false, {
      {'c', true, 4700, 21400, 0x60ac12b96e82911cULL, -0x1.6c149b25f1f8p-12, -0x1.47bdcd2e1698p-12, -0x1.4f793a1efcdcp-14, "-0.00034721 , -0.00031256 , -0.00007998"},
      {'c', true, 4700, 21400, 0x60ac12b96e82911cULL, -0x1.6c149b25f1f8p-12, -0x1.47bdcd2e1698p-12, -0x1.4f793a1efcdc1p-14, "-0.00034721 , -0.00031256 , -0.00007998"},
      {'c', true, 4700, 21400, 0x60ac12b96e82911cULL, -0x1.6c149b25f1f8p-12, -0x1.47bdcd2e1698p-12, -0x1.4f793a1efcdc1p-14, "-0.00034721 , -0.00031256 , -0.00007998"},
      {'c', true, 4700, 21400, 0x60ac12b96e82911cULL, -0x1.6c149b25f1f8p-12, -0x1.47bdcd2e1698p-12, -0x1.4f793a1efcdc1p-14, "-0.00034721 , -0.00031256 , -0.00007998"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.59a61ea97c8cep-1, 0x1.883710a465adp-3, -0x1.dd438fd80e8f8p-3, 1000000ULL, false, {
      {'c', true, 4645, 21290, 0xeefa73c6d8025958ULL, -0x1.52d9ad367e3ap-13, -0x1.ee36b826d278p-13, -0x1.4d79eb933168p-15, "-0.00016158 , -0.00023566 , -0.00003975"},
      {'c', true, 4645, 21290, 0xeefa73c6d8025958ULL, -0x1.52d9ad367e39fp-13, -0x1.ee36b826d277fp-13, -0x1.4d79eb933167ep-15, "-0.00016158 , -0.00023566 , -0.00003975"},
      {'c', true, 4645, 21290, 0xeefa73c6d8025958ULL, -0x1.52d9ad367e39fp-13, -0x1.ee36b826d277fp-13, -0x1.4d79eb933167ep-15, "-0.00016158 , -0.00023566 , -0.00003975"},
      {'c', true, 4645, 21290, 0xeefa73c6d8025958ULL, -0x1.52d9ad367e39fp-13, -0x1.ee36b826d277fp-13, -0x1.4d79eb933167ep-15, "-0.00016158 , -0.00023566 , -0.00003975"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.2ea7b4712d4ap-1, 0x1.41493e19541eap-1, -0x1.a331fc498e264p-1, 1000000ULL, false, {
      {'c', true, 6882, 25764, 0xc05ac467b1b39009ULL, 0x1.4fdb4e02bc5ep-13, -0x1.e882b09b5a68p-15, -0x1.895def6ef438p-13, "0.00016015 , -0.00005823 , -0.00018757"},
      {'c', true, 6882, 25764, 0xc05ac467b1b39009ULL, 0x1.4fdb4e02bc5e2p-13, -0x1.e882b09b5a67ep-15, -0x1.895def6ef437fp-13, "0.00016015 , -0.00005823 , -0.00018757"},
      {'c', true, 6882, 25764, 0xc05ac467b1b39009ULL, 0x1.4fdb4e02bc5e2p-13, -0x1.e882b09b5a67ep-15, -0x1.895def6ef437fp-13, "0.00016015 , -0.00005823 , -0.00018757"},
      {'c', true, 6882, 25764, 0xc05ac467b1b39009ULL, 0x1.4fdb4e02bc5e2p-13, -0x1.e882b09b5a67ep-15, -0x1.895def6ef437fp-13, "0.00016015 , -0.00005823 , -0.00018757"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.dccac2a64fcb4p-1, 0x1.522895e171faep-1, 0x1.4717ed1772c8ap-1, 1000000ULL, false, {
      {'c', true, 8278, 28556, 0x3859d0d57c1c303fULL, -0x1.5dd8acffcdp-20, 0x1.8767b31e1798p-15, -0x1.6e6a03ad7e5ep-13, "-0.00000130 , 0.00004666 , -0.00017472"},
      {'c', true, 8278, 28556, 0x3859d0d57c1c303fULL, -0x1.5dd8acffccfbap-20, 0x1.8767b31e17982p-15, -0x1.6e6a03ad7e5e2p-13, "-0.00000130 , 0.00004666 , -0.00017472"},
      {'c', true, 8278, 28556, 0x3859d0d57c1c303fULL, -0x1.5dd8acffccfbap-20, 0x1.8767b31e17982p-15, -0x1.6e6a03ad7e5e2p-13, "-0.00000130 , 0.00004666 , -0.00017472"},
      {'c', true, 8278, 28556, 0x3859d0d57c1c303fULL, -0x1.5dd8acffccfbap-20, 0x1.8767b31e17982p-15, -0x1.6e6a03ad7e5e2p-13, "-0.00000130 , 0.00004666 , -0.00017472"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.ddcf91c374a94p-1, 0x1.1d2aa2e4d5498p-2, 0x1.5c1d6d95a8e4p-2, 1000000ULL, false, {
      {'c', true, 5048, 22096, 0x86756a83c001d433ULL, 0x1.54f29ed4a834p-14, 0x1.f2de634530dp-16, 0x1.a40b4f51b34p-18, "0.00008129 , 0.00002973 , 0.00000626"},
      {'c', true, 5048, 22096, 0x86756a83c001d433ULL, 0x1.54f29ed4a833fp-14, 0x1.f2de634530cfcp-16, 0x1.a40b4f51b33eep-18, "0.00008129 , 0.00002973 , 0.00000626"},
      {'c', true, 5048, 22096, 0x86756a83c001d433ULL, 0x1.54f29ed4a833fp-14, 0x1.f2de634530cfcp-16, 0x1.a40b4f51b33eep-18, "0.00008129 , 0.00002973 , 0.00000626"},
      {'c', true, 5048, 22096, 0x86756a83c001d433ULL, 0x1.54f29ed4a833fp-14, 0x1.f2de634530cfcp-16, 0x1.a40b4f51b33eep-18, "0.00008129 , 0.00002973 , 0.00000626"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.9c42bb54b2f9p-2, -0x1.4576db7ee288p-5, -0x1.334428bca4b18p-3, 1000000ULL, false, {
      {'c', true, 2605, 17210, 0x470278487a9e36f7ULL, 0x1.9bc0f69e734p-18, -0x1.53b4d5e0a4cp-18, 0x1.50c8957372dcp-14, "0.00000614 , -0.00000506 , 0.00008030"},
      {'c', true, 2605, 17210, 0x470278487a9e36f7ULL, 0x1.9bc0f69e733eep-18, -0x1.53b4d5e0a4c12p-18, 0x1.50c8957372dc1p-14, "0.00000614 , -0.00000506 , 0.00008030"},
      {'c', true, 2605, 17210, 0x470278487a9e36f7ULL, 0x1.9bc0f69e733eep-18, -0x1.53b4d5e0a4c12p-18, 0x1.50c8957372dc1p-14, "0.00000614 , -0.00000506 , 0.00008030"},
      {'c', true, 2605, 17210, 0x470278487a9e36f7ULL, 0x1.9bc0f69e733eep-18, -0x1.53b4d5e0a4c12p-18, 0x1.50c8957372dc1p-14, "0.00000614 , -0.00000506 , 0.00008030"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.ad4f6e6860bb2p-1, 0x1.a4ba584420b4cp-2, -0x1.18fed1c1217a4p-1, 1000000ULL, false, {
      {'c', true, 6902, 25804, 0x117e3632ccc8b48cULL, -0x1.54c1e0fd2434p-14, -0x1.0d202f85a1bap-13, 0x1.14fec13928ccp-14, "-0.00008124 , -0.00012833 , 0.00006604"},
      {'c', true, 6902, 25804, 0x117e3632ccc8b48cULL, -0x1.54c1e0fd2433fp-14, -0x1.0d202f85a1b9fp-13, 0x1.14fec13928cc1p-14, "-0.00008124 , -0.00012833 , 0.00006604"},
      {'c', true, 6902, 25804, 0x117e3632ccc8b48cULL, -0x1.54c1e0fd2433fp-14, -0x1.0d202f85a1b9fp-13, 0x1.14fec13928cc1p-14, "-0.00008124 , -0.00012833 , 0.00006604"},
      {'c', true, 6902, 25804, 0x117e3632ccc8b48cULL, -0x1.54c1e0fd2433fp-14, -0x1.0d202f85a1b9fp-13, 0x1.14fec13928cc1p-14, "-0.00008124 , -0.00012833 , 0.00006604"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.f44c94eca59b4p-2, -0x1.22c37fca390e8p-1, -0x1.166256d923dc4p-2, 1000000ULL, false, {
      {'c', true, 4756, 21512, 0xb75c5d226e6d58c9ULL, 0x1.45f661dfe468p-15, 0x1.6751b31590b4p-14, 0x1.a4a6256fbedcp-14, "0.00003886 , 0.00008567 , 0.00010029"},
      {'c', true, 4756, 21512, 0xb75c5d226e6d58c9ULL, 0x1.45f661dfe467ep-15, 0x1.6751b31590b3fp-14, 0x1.a4a6256fbedc1p-14, "0.00003886 , 0.00008567 , 0.00010029"},
      {'c', true, 4756, 21512, 0xb75c5d226e6d58c9ULL, 0x1.45f661dfe467ep-15, 0x1.6751b31590b3fp-14, 0x1.a4a6256fbedc1p-14, "0.00003886 , 0.00008567 , 0.00010029"},
      {'c', true, 4756, 21512, 0xb75c5d226e6d58c9ULL, 0x1.45f661dfe467ep-15, 0x1.6751b31590b3fp-14, 0x1.a4a6256fbedc1p-14, "0.00003886 , 0.00008567 , 0.00010029"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.ff38d59aa3278p-1, 0x1.ff51d135fd2bcp-1, 0x1.d6b9db0d7b8fp-3, 1000000ULL, false, {
      {'c', true, 8445, 28890, 0xb725d61b3c448d76ULL, -0x1.65eb0a6420dp-16, -0x1.649359ec543ap-13, -0x1.9642513ca75cp-14, "-0.00002133 , -0.00017003 , -0.00009686"},
      {'c', true, 8445, 28890, 0xb725d61b3c448d76ULL, -0x1.65eb0a6420cfcp-16, -0x1.649359ec5439fp-13, -0x1.9642513ca75c1p-14, "-0.00002133 , -0.00017003 , -0.00009686"},
      {'c', true, 8445, 28890, 0xb725d61b3c448d76ULL, -0x1.65eb0a6420cfcp-16, -0x1.649359ec5439fp-13, -0x1.9642513ca75c1p-14, "-0.00002133 , -0.00017003 , -0.00009686"},
      {'c', true, 8445, 28890, 0xb725d61b3c448d76ULL, -0x1.65eb0a6420cfcp-16, -0x1.649359ec5439fp-13, -0x1.9642513ca75c1p-14, "-0.00002133 , -0.00017003 , -0.00009686"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.e2a6d8ef72f88p-2, -0x1.637694294d93p-2, 0x1.4ef0c23cb6eb2p-1, 1000000ULL, false, {
      {'c', true, 3856, 19712, 0xee5420d242a80b6fULL, 0x1.b18f5e634ccp-18, 0x1.3ae2d0fa2fdcp-14, -0x1.0ab95157b66ep-13, "0.00000646 , 0.00007507 , -0.00012718"},
      {'c', true, 3856, 19712, 0xee5420d242a80b6fULL, 0x1.b18f5e634cc12p-18, 0x1.3ae2d0fa2fdc1p-14, -0x1.0ab95157b66e1p-13, "0.00000646 , 0.00007507 , -0.00012718"},
      {'c', true, 3856, 19712, 0xee5420d242a80b6fULL, 0x1.b18f5e634cc12p-18, 0x1.3ae2d0fa2fdc1p-14, -0x1.0ab95157b66e1p-13, "0.00000646 , 0.00007507 , -0.00012718"},
      {'c', true, 3856, 19712, 0xee5420d242a80b6fULL, 0x1.b18f5e634cc12p-18, 0x1.3ae2d0fa2fdc1p-14, -0x1.0ab95157b66e1p-13, "0.00000646 , 0.00007507 , -0.00012718"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.d6e623108d4p-7, -0x1.4aea94afe0374p-2, -0x1.e32deabaa71c4p-2, 1000000ULL, false, {
      {'c', true, 2119, 16238, 0x0529ccab40320a5aULL, 0x1.2e03fc16e4e6p-13, -0x1.21248c306cdp-16, -0x1.09f76dd4e73ap-13, "0.00014401 , -0.00001723 , -0.00012682"},
      {'c', true, 2119, 16238, 0x0529ccab40320a5aULL, 0x1.2e03fc16e4e62p-13, -0x1.21248c306ccfcp-16, -0x1.09f76dd4e739fp-13, "0.00014401 , -0.00001723 , -0.00012682"},
      {'c', true, 2119, 16238, 0x0529ccab40320a5aULL, 0x1.2e03fc16e4e62p-13, -0x1.21248c306ccfcp-16, -0x1.09f76dd4e739fp-13, "0.00014401 , -0.00001723 , -0.00012682"},
      {'c', true, 2119, 16238, 0x0529ccab40320a5aULL, 0x1.2e03fc16e4e62p-13, -0x1.21248c306ccfcp-16, -0x1.09f76dd4e739fp-13, "0.00014401 , -0.00001723 , -0.00012682"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.11d37d5dc5fd8p-1, 0x1.844f66a897d48p-1, -0x1.705d62fdf0138p-1, 1000000ULL, false, {
      {'c', true, 5269, 22538, 0xc32540a4a385a302ULL, 0x1.0d7972195834p-14, 0x1.c47586091ff8p-13, 0x1.52a69ecae45ep-13, "0.00006425 , 0.00021575 , 0.00016148"},
      {'c', true, 5269, 22538, 0xc32540a4a385a302ULL, 0x1.0d7972195833fp-14, 0x1.c47586091ff7fp-13, 0x1.52a69ecae45e2p-13, "0.00006425 , 0.00021575 , 0.00016148"},
      {'c', true, 5269, 22538, 0xc32540a4a385a302ULL, 0x1.0d7972195833fp-14, 0x1.c47586091ff7fp-13, 0x1.52a69ecae45e2p-13, "0.00006425 , 0.00021575 , 0.00016148"},
      {'c', true, 5269, 22538, 0xc32540a4a385a302ULL, 0x1.0d7972195833fp-14, 0x1.c47586091ff7fp-13, 0x1.52a69ecae45e2p-13, "0.00006425 , 0.00021575 , 0.00016148"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.c34393d79c642p-1, -0x1.ae23d57aeed44p-2, 0x1.b957421278158p-2, 1000000ULL, false, {
      {'c', true, 6841, 25682, 0x28b50a4f720d0996ULL, 0x1.7826853ce238p-13, 0x1.b4621adea374p-14, 0x1.240f571b9abap-13, "0.00017936 , 0.00010404 , 0.00013927"},
      {'c', true, 6841, 25682, 0x28b50a4f720d0996ULL, 0x1.7826853ce237fp-13, 0x1.b4621adea373fp-14, 0x1.240f571b9ab9fp-13, "0.00017936 , 0.00010404 , 0.00013927"},
      {'c', true, 6841, 25682, 0x28b50a4f720d0996ULL, 0x1.7826853ce237fp-13, 0x1.b4621adea373fp-14, 0x1.240f571b9ab9fp-13, "0.00017936 , 0.00010404 , 0.00013927"},
      {'c', true, 6841, 25682, 0x28b50a4f720d0996ULL, 0x1.7826853ce237fp-13, 0x1.b4621adea373fp-14, 0x1.240f571b9ab9fp-13, "0.00017936 , 0.00010404 , 0.00013927"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.d4b9978ba2e6p-2, 0x1.5bd817ef4f57p-2, 0x1.5c6ae42e4900cp-1, 1000000ULL, false, {
      {'c', true, 3869, 19738, 0x300f4eb2dbbb015cULL, 0x1.2de0451453bap-13, 0x1.037d9887423ap-13, -0x1.506aa2bae85ep-13, "0.00014395 , 0.00012373 , -0.00016042"},
      {'c', true, 3869, 19738, 0x300f4eb2dbbb015cULL, 0x1.2de0451453b9fp-13, 0x1.037d98874239fp-13, -0x1.506aa2bae85e2p-13, "0.00014395 , 0.00012373 , -0.00016042"},
      {'c', true, 3869, 19738, 0x300f4eb2dbbb015cULL, 0x1.2de0451453b9fp-13, 0x1.037d98874239fp-13, -0x1.506aa2bae85e2p-13, "0.00014395 , 0.00012373 , -0.00016042"},
      {'c', true, 3869, 19738, 0x300f4eb2dbbb015cULL, 0x1.2de0451453b9fp-13, 0x1.037d98874239fp-13, -0x1.506aa2bae85e2p-13, "0.00014395 , 0.00012373 , -0.00016042"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.310476e7b760ep-1, -0x1.a1cd7eaf669c8p-2, -0x1.8a4788f6f8228p-1, 1000000ULL, false, {
      {'c', true, 4644, 21288, 0xc988cc46a90ae991ULL, 0x1.10312f8e9e6ep-13, -0x1.28cd62e50134p-14, -0x1.195b070e7068p-15, "0.00012979 , -0.00007076 , -0.00003354"},
      {'c', true, 4644, 21288, 0xc988cc46a90ae991ULL, 0x1.10312f8e9e6e1p-13, -0x1.28cd62e50133fp-14, -0x1.195b070e7067ep-15, "0.00012979 , -0.00007076 , -0.00003354"},
      {'c', true, 4644, 21288, 0xc988cc46a90ae991ULL, 0x1.10312f8e9e6e1p-13, -0x1.28cd62e50133fp-14, -0x1.195b070e7067ep-15, "0.00012979 , -0.00007076 , -0.00003354"},
      {'c', true, 4644, 21288, 0xc988cc46a90ae991ULL, 0x1.10312f8e9e6e1p-13, -0x1.28cd62e50133fp-14, -0x1.195b070e7067ep-15, "0.00012979 , -0.00007076 , -0.00003354"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.40ee140c82e8ep-1, 0x1.13b354d8e58a2p-1, 0x1.8c683debe7cep-4, 1000000ULL, false, {
      {'c', true, 4944, 21888, 0x1774cf30f5002c57ULL, -0x1.5536878061ap-17, -0x1.8c67faeb4534p-14, 0x1.292a513e98fap-13, "-0.00001017 , -0.00009451 , 0.00014170"},
      {'c', true, 4944, 21888, 0x1774cf30f5002c57ULL, -0x1.55368780619f7p-17, -0x1.8c67faeb4533fp-14, 0x1.292a513e98f9fp-13, "-0.00001017 , -0.00009451 , 0.00014170"},
      {'c', true, 4944, 21888, 0x1774cf30f5002c57ULL, -0x1.55368780619f7p-17, -0x1.8c67faeb4533fp-14, 0x1.292a513e98f9fp-13, "-0.00001017 , -0.00009451 , 0.00014170"},
      {'c', true, 4944, 21888, 0x1774cf30f5002c57ULL, -0x1.55368780619f7p-17, -0x1.8c67faeb4533fp-14, 0x1.292a513e98f9fp-13, "-0.00001017 , -0.00009451 , 0.00014170"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.f2e23ec441704p-1, 0x1.135de4eaac2b4p-1, 0x1.bd9dfee34538ep-1, 1000000ULL, false, {
      {'c', true, 6238, 24476, 0xd02a6e37d1254414ULL, -0x1.b1e3f610c66p-17, 0x1.2710053540dp-16, -0x1.44046876c25ep-13, "-0.00001293 , 0.00001759 , -0.00015450"},
      {'c', true, 6238, 24476, 0xd02a6e37d1254414ULL, -0x1.b1e3f610c6609p-17, 0x1.2710053540cfcp-16, -0x1.44046876c25e2p-13, "-0.00001293 , 0.00001759 , -0.00015450"},
      {'c', true, 6238, 24476, 0xd02a6e37d1254414ULL, -0x1.b1e3f610c6609p-17, 0x1.2710053540cfcp-16, -0x1.44046876c25e2p-13, "-0.00001293 , 0.00001759 , -0.00015450"},
      {'c', true, 6238, 24476, 0xd02a6e37d1254414ULL, -0x1.b1e3f610c6609p-17, 0x1.2710053540cfcp-16, -0x1.44046876c25e2p-13, "-0.00001293 , 0.00001759 , -0.00015450"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.caa2b901055e6p-1, 0x1.6aebb4980e496p-1, 0x1.4518c67391e84p-1, 1000000ULL, false, {
      {'c', true, 5863, 23726, 0x4fa47335c8184d6aULL, 0x1.05d8b724bc34p-14, -0x1.a0d14a50ecdcp-14, 0x1.0a9e9798b03ap-13, "0.00006243 , -0.00009938 , 0.00012713"},
      {'c', true, 5863, 23726, 0x4fa47335c8184d6aULL, 0x1.05d8b724bc33fp-14, -0x1.a0d14a50ecdc1p-14, 0x1.0a9e9798b039fp-13, "0.00006243 , -0.00009938 , 0.00012713"},
      {'c', true, 5863, 23726, 0x4fa47335c8184d6aULL, 0x1.05d8b724bc33fp-14, -0x1.a0d14a50ecdc1p-14, 0x1.0a9e9798b039fp-13, "0.00006243 , -0.00009938 , 0.00012713"},
      {'c', true, 5863, 23726, 0x4fa47335c8184d6aULL, 0x1.05d8b724bc33fp-14, -0x1.a0d14a50ecdc1p-14, 0x1.0a9e9798b039fp-13, "0.00006243 , -0.00009938 , 0.00012713"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.b665f1b0e3252p-1, 0x1.8f1a3048edbbcp-1, 0x1.89f4c3616e1fp-3, 1000000ULL, false, {
      {'c', true, 7029, 26058, 0xbd8f4c83051cb634ULL, 0x1.fcaa7e6de4dcp-14, -0x1.9272482d1934p-14, -0x1.3980a5b7431ep-13, "0.00012128 , -0.00009595 , -0.00014949"},
      {'c', true, 7029, 26058, 0xbd8f4c83051cb634ULL, 0x1.fcaa7e6de4dc1p-14, -0x1.9272482d1933fp-14, -0x1.3980a5b7431e2p-13, "0.00012128 , -0.00009595 , -0.00014949"},
      {'c', true, 7029, 26058, 0xbd8f4c83051cb634ULL, 0x1.fcaa7e6de4dc1p-14, -0x1.9272482d1933fp-14, -0x1.3980a5b7431e2p-13, "0.00012128 , -0.00009595 , -0.00014949"},
      {'c', true, 7029, 26058, 0xbd8f4c83051cb634ULL, 0x1.fcaa7e6de4dc1p-14, -0x1.9272482d1933fp-14, -0x1.3980a5b7431e2p-13, "0.00012128 , -0.00009595 , -0.00014949"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.efdbe27b5b2dp-2, 0x1.e51cf243fc4b4p-2, -0x1.b8edc1a08a5ccp-1, 1000000ULL, false, {
      {'c', true, 4763, 21526, 0x83369a5a74058206ULL, -0x1.9146310e7edcp-14, 0x1.b9ff0881a174p-14, 0x1.2eddffc9e45ep-13, "-0.00009567 , 0.00010538 , 0.00014442"},
      {'c', true, 4763, 21526, 0x83369a5a74058206ULL, -0x1.9146310e7edc1p-14, 0x1.b9ff0881a173fp-14, 0x1.2eddffc9e45e2p-13, "-0.00009567 , 0.00010538 , 0.00014442"},
      {'c', true, 4763, 21526, 0x83369a5a74058206ULL, -0x1.9146310e7edc1p-14, 0x1.b9ff0881a173fp-14, 0x1.2eddffc9e45e2p-13, "-0.00009567 , 0.00010538 , 0.00014442"},
      {'c', true, 4763, 21526, 0x83369a5a74058206ULL, -0x1.9146310e7edc1p-14, 0x1.b9ff0881a173fp-14, 0x1.2eddffc9e45e2p-13, "-0.00009567 , 0.00010538 , 0.00014442"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.e19ca132957ap-1, 0x1.cbbaec21633f4p-2, -0x1.383a6cf67ea1cp-2, 1000000ULL, false, {
      {'c', true, 4547, 21094, 0x68710575ea12a8cdULL, 0x1.03d4f0ad25f4p-12, 0x1.30751698ad3ap-13, -0x1.a9b7de5d7374p-14, "0.00024779 , 0.00014518 , -0.00010150"},
      {'c', true, 4547, 21094, 0x68710575ea12a8cdULL, 0x1.03d4f0ad25f4p-12, 0x1.30751698ad39fp-13, -0x1.a9b7de5d7373fp-14, "0.00024779 , 0.00014518 , -0.00010150"},
      {'c', true, 4547, 21094, 0x68710575ea12a8cdULL, 0x1.03d4f0ad25f4p-12, 0x1.30751698ad39fp-13, -0x1.a9b7de5d7373fp-14, "0.00024779 , 0.00014518 , -0.00010150"},
      {'c', true, 4547, 21094, 0x68710575ea12a8cdULL, 0x1.03d4f0ad25f4p-12, 0x1.30751698ad39fp-13, -0x1.a9b7de5d7373fp-14, "0.00024779 , 0.00014518 , -0.00010150"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.d6973b20d0bcep-1, -0x1.4daab539e9dp-5, 0x1.da4a94c2f7228p-2, 1000000ULL, false, {
      {'c', true, 6132, 24264, 0xdfa051a151d206e9ULL, 0x1.d722e9193474p-14, 0x1.24a7f0d507bap-13, -0x1.39d29d0273dep-13, "0.00011233 , 0.00013955 , -0.00014964"},
      {'c', true, 6132, 24264, 0xdfa051a151d206e9ULL, 0x1.d722e9193473fp-14, 0x1.24a7f0d507b9fp-13, -0x1.39d29d0273de2p-13, "0.00011233 , 0.00013955 , -0.00014964"},
      {'c', true, 6132, 24264, 0xdfa051a151d206e9ULL, 0x1.d722e9193473fp-14, 0x1.24a7f0d507b9fp-13, -0x1.39d29d0273de2p-13, "0.00011233 , 0.00013955 , -0.00014964"},
      {'c', true, 6132, 24264, 0xdfa051a151d206e9ULL, 0x1.d722e9193473fp-14, 0x1.24a7f0d507b9fp-13, -0x1.39d29d0273de2p-13, "0.00011233 , 0.00013955 , -0.00014964"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.5d974b09a9fd8p-3, -0x1.210c7cea9049p-3, 0x1.36e9372042d56p-1, 1000000ULL, false, {
      {'c', true, 2854, 17708, 0x21fdb782eb354220ULL, -0x1.503b91c1fb98p-15, -0x1.91e7014f4abep-13, -0x1.46cdc0913cdcp-14, "-0.00004008 , -0.00019164 , -0.00007792"},
      {'c', true, 2854, 17708, 0x21fdb782eb354220ULL, -0x1.503b91c1fb982p-15, -0x1.91e7014f4abe2p-13, -0x1.46cdc0913cdc1p-14, "-0.00004008 , -0.00019164 , -0.00007792"},
      {'c', true, 2854, 17708, 0x21fdb782eb354220ULL, -0x1.503b91c1fb982p-15, -0x1.91e7014f4abe2p-13, -0x1.46cdc0913cdc1p-14, "-0.00004008 , -0.00019164 , -0.00007792"},
      {'c', true, 2854, 17708, 0x21fdb782eb354220ULL, -0x1.503b91c1fb982p-15, -0x1.91e7014f4abe2p-13, -0x1.46cdc0913cdc1p-14, "-0.00004008 , -0.00019164 , -0.00007792"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.888e7267baee4p-2, -0x1.6edabb1e0cd0cp-2, 0x1.122b57fc7539cp-1, 1000000ULL, false, {
      {'c', true, 4348, 20696, 0xd3d826a3650ace48ULL, -0x1.215f55a3d16ep-13, 0x1.d34458db22dp-16, -0x1.ed71ed8e433p-16, "-0.00013798 , 0.00002785 , -0.00002941"},
      {'c', true, 4348, 20696, 0xd3d826a3650ace48ULL, -0x1.215f55a3d16e2p-13, 0x1.d34458db22cfcp-16, -0x1.ed71ed8e43304p-16, "-0.00013798 , 0.00002785 , -0.00002941"},
      {'c', true, 4348, 20696, 0xd3d826a3650ace48ULL, -0x1.215f55a3d16e2p-13, 0x1.d34458db22cfcp-16, -0x1.ed71ed8e43304p-16, "-0.00013798 , 0.00002785 , -0.00002941"},
      {'c', true, 4348, 20696, 0xd3d826a3650ace48ULL, -0x1.215f55a3d16e2p-13, 0x1.d34458db22cfcp-16, -0x1.ed71ed8e43304p-16, "-0.00013798 , 0.00002785 , -0.00002941"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.059af8c14c28p-3, -0x1.228b0bf135b22p-1, 0x1.4083577708184p-2, 1000000ULL, false, {
      {'c', true, 2973, 17946, 0x79f632282998602bULL, 0x1.5043c9eda37ap-13, 0x1.19dbf8e7727ap-13, 0x1.6654b1ab173ap-13, "0.00016034 , 0.00013440 , 0.00017087"},
      {'c', true, 2973, 17946, 0x79f632282998602bULL, 0x1.5043c9eda379fp-13, 0x1.19dbf8e77279fp-13, 0x1.6654b1ab1739fp-13, "0.00016034 , 0.00013440 , 0.00017087"},
      {'c', true, 2973, 17946, 0x79f632282998602bULL, 0x1.5043c9eda379fp-13, 0x1.19dbf8e77279fp-13, 0x1.6654b1ab1739fp-13, "0.00016034 , 0.00013440 , 0.00017087"},
      {'c', true, 2973, 17946, 0x79f632282998602bULL, 0x1.5043c9eda379fp-13, 0x1.19dbf8e77279fp-13, 0x1.6654b1ab1739fp-13, "0.00016034 , 0.00013440 , 0.00017087"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.a173c985cb41p-2, 0x1.3d4d998725e8p-2, 0x1.1dab4880fe03cp-2, 1000000ULL, false, {
      {'c', true, 3676, 19352, 0x8882385cff78a024ULL, -0x1.cf8faae18274p-14, 0x1.817172c4f25cp-14, 0x1.227e3cd55bbap-13, "-0.00011052 , 0.00009190 , 0.00013852"},
      {'c', true, 3676, 19352, 0x8882385cff78a024ULL, -0x1.cf8faae18273fp-14, 0x1.817172c4f25c1p-14, 0x1.227e3cd55bb9fp-13, "-0.00011052 , 0.00009190 , 0.00013852"},
      {'c', true, 3676, 19352, 0x8882385cff78a024ULL, -0x1.cf8faae18273fp-14, 0x1.817172c4f25c1p-14, 0x1.227e3cd55bb9fp-13, "-0.00011052 , 0.00009190 , 0.00013852"},
      {'c', true, 3676, 19352, 0x8882385cff78a024ULL, -0x1.cf8faae18273fp-14, 0x1.817172c4f25c1p-14, 0x1.227e3cd55bb9fp-13, "-0.00011052 , 0.00009190 , 0.00013852"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.93f651c47418p-7, 0x1.0fef82dcd3d38p-3, -0x1.37ba8de2a85cp-4, 1000000ULL, false, {
      {'c', true, 578, 13156, 0x523564ed8adb31bcULL, 0x1.b88cabf2f654p-14, 0x1.f4e47d05e238p-13, -0x1.8bfc19176274p-14, "0.00010504 , 0.00023884 , -0.00009441"},
      {'c', true, 578, 13156, 0x523564ed8adb31bcULL, 0x1.b88cabf2f653fp-14, 0x1.f4e47d05e237fp-13, -0x1.8bfc19176273fp-14, "0.00010504 , 0.00023884 , -0.00009441"},
      {'c', true, 578, 13156, 0x523564ed8adb31bcULL, 0x1.b88cabf2f653fp-14, 0x1.f4e47d05e237fp-13, -0x1.8bfc19176273fp-14, "0.00010504 , 0.00023884 , -0.00009441"},
      {'c', true, 578, 13156, 0x523564ed8adb31bcULL, 0x1.b88cabf2f653fp-14, 0x1.f4e47d05e237fp-13, -0x1.8bfc19176273fp-14, "0.00010504 , 0.00023884 , -0.00009441"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.be052ad6fb06p-2, 0x1.8d1e5264428b2p-1, -0x1.8453fd630bbap-5, 1000000ULL, false, {
      {'c', true, 3294, 18588, 0xa48d92702e39c290ULL, 0x1.06d83105c8bap-13, 0x1.e45b6a8a9df8p-13, -0x1.4bbae7880368p-15, "0.00012533 , 0.00023096 , -0.00003955"},
      {'c', true, 3294, 18588, 0xa48d92702e39c290ULL, 0x1.06d83105c8b9fp-13, 0x1.e45b6a8a9df7fp-13, -0x1.4bbae7880367ep-15, "0.00012533 , 0.00023096 , -0.00003955"},
      {'c', true, 3294, 18588, 0xa48d92702e39c290ULL, 0x1.06d83105c8b9fp-13, 0x1.e45b6a8a9df7fp-13, -0x1.4bbae7880367ep-15, "0.00012533 , 0.00023096 , -0.00003955"},
      {'c', true, 3294, 18588, 0xa48d92702e39c290ULL, 0x1.06d83105c8b9fp-13, 0x1.e45b6a8a9df7fp-13, -0x1.4bbae7880367ep-15, "0.00012533 , 0.00023096 , -0.00003955"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.fc52f658d01cap-1, 0x1.cd6ee0158834cp-1, -0x1.620b997495d18p-1, 1000000ULL, false, {
      {'c', true, 6768, 25536, 0x5dcca11cd17661f1ULL, 0x1.7ccbc1a8f434p-14, 0x1.76cb77e03c38p-13, -0x1.1dc56a53143ap-13, "0.00009079 , 0.00017872 , -0.00013627"},
      {'c', true, 6768, 25536, 0x5dcca11cd17661f1ULL, 0x1.7ccbc1a8f433fp-14, 0x1.76cb77e03c37fp-13, -0x1.1dc56a531439fp-13, "0.00009079 , 0.00017872 , -0.00013627"},
      {'c', true, 6768, 25536, 0x5dcca11cd17661f1ULL, 0x1.7ccbc1a8f433fp-14, 0x1.76cb77e03c37fp-13, -0x1.1dc56a531439fp-13, "0.00009079 , 0.00017872 , -0.00013627"},
      {'c', true, 6768, 25536, 0x5dcca11cd17661f1ULL, 0x1.7ccbc1a8f433fp-14, 0x1.76cb77e03c37fp-13, -0x1.1dc56a531439fp-13, "0.00009079 , 0.00017872 , -0.00013627"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.e46f1d961ef8p-3, 0x1.0ad925abca68p-2, -0x1.454ee5d3a6ce8p-3, 1000000ULL, false, {
      {'c', true, 2337, 16674, 0x352943226cc6cdb5ULL, -0x1.b06ef708e074p-14, 0x1.86b977dbab1cp-14, 0x1.d58048cb3c98p-15, "-0.00010310 , 0.00009316 , 0.00005597"},
      {'c', true, 2337, 16674, 0x352943226cc6cdb5ULL, -0x1.b06ef708e073fp-14, 0x1.86b977dbab1c1p-14, 0x1.d58048cb3c982p-15, "-0.00010310 , 0.00009316 , 0.00005597"},
      {'c', true, 2337, 16674, 0x352943226cc6cdb5ULL, -0x1.b06ef708e073fp-14, 0x1.86b977dbab1c1p-14, 0x1.d58048cb3c982p-15, "-0.00010310 , 0.00009316 , 0.00005597"},
      {'c', true, 2337, 16674, 0x352943226cc6cdb5ULL, -0x1.b06ef708e073fp-14, 0x1.86b977dbab1c1p-14, 0x1.d58048cb3c982p-15, "-0.00010310 , 0.00009316 , 0.00005597"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.915375a6ffcd8p-1, -0x1.465f9edb785bcp-2, -0x1.1d53aea6dc28p-1, 1000000ULL, false, {
      {'c', true, 4729, 21458, 0x798175de37a76368ULL, -0x1.7ea78ed97068p-15, -0x1.58f3387487bap-13, 0x1.396b79a2066p-17, "-0.00004562 , -0.00016449 , 0.00000934"},
      {'c', true, 4729, 21458, 0x798175de37a76368ULL, -0x1.7ea78ed97067ep-15, -0x1.58f3387487b9fp-13, 0x1.396b79a206609p-17, "-0.00004562 , -0.00016449 , 0.00000934"},
      {'c', true, 4729, 21458, 0x798175de37a76368ULL, -0x1.7ea78ed97067ep-15, -0x1.58f3387487b9fp-13, 0x1.396b79a206609p-17, "-0.00004562 , -0.00016449 , 0.00000934"},
      {'c', true, 4729, 21458, 0x798175de37a76368ULL, -0x1.7ea78ed97067ep-15, -0x1.58f3387487b9fp-13, 0x1.396b79a206609p-17, "-0.00004562 , -0.00016449 , 0.00000934"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.46a9eb26c00c8p-1, 0x1.2f13cb6a254c8p-2, 0x0p+0, 1000000ULL, false, {
      {'c', true, 2565, 17130, 0x1875b002f0245b65ULL, 0x1.149643b2143ap-13, -0x1.a10140698398p-15, 0x0p+0, "0.00013189 , -0.00004971 , 0.00000000"},
      {'c', true, 2565, 17130, 0x1875b002f0245b65ULL, 0x1.149643b21439fp-13, -0x1.a101406983982p-15, 0x0p+0, "0.00013189 , -0.00004971 , 0.00000000"},
      {'c', true, 2565, 17130, 0x1875b002f0245b65ULL, 0x1.149643b21439fp-13, -0x1.a101406983982p-15, 0x0p+0, "0.00013189 , -0.00004971 , 0.00000000"},
      {'c', true, 2565, 17130, 0x1875b002f0245b65ULL, 0x1.149643b21439fp-13, -0x1.a101406983982p-15, 0x0p+0, "0.00013189 , -0.00004971 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.277d6670bfd42p-1, 0x1.fafaf93dfa68ep-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 5615, 23230, 0x0f87697936e00efcULL, 0x1.71c82bc8733p-16, 0x1.25dd496901eep-13, 0x0p+0, "0.00002204 , 0.00014013 , 0.00000000"},
      {'c', true, 5615, 23230, 0x0f87697936e00efcULL, 0x1.71c82bc873304p-16, 0x1.25dd496901ee2p-13, 0x0p+0, "0.00002204 , 0.00014013 , 0.00000000"},
      {'c', true, 5615, 23230, 0x0f87697936e00efcULL, 0x1.71c82bc873304p-16, 0x1.25dd496901ee2p-13, 0x0p+0, "0.00002204 , 0.00014013 , 0.00000000"},
      {'c', true, 5615, 23230, 0x0f87697936e00efcULL, 0x1.71c82bc873304p-16, 0x1.25dd496901ee2p-13, 0x0p+0, "0.00002204 , 0.00014013 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.dc39e1be6a82p-5, -0x1.cd9f919abb036p-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 2512, 17024, 0xd968b44580d02117ULL, -0x1.375d7b036034p-14, -0x1.60d95a340a3ap-13, 0x0p+0, "-0.00007424 , -0.00016825 , 0.00000000"},
      {'c', true, 2512, 17024, 0xd968b44580d02117ULL, -0x1.375d7b036033fp-14, -0x1.60d95a340a39fp-13, 0x0p+0, "-0.00007424 , -0.00016825 , 0.00000000"},
      {'c', true, 2512, 17024, 0xd968b44580d02117ULL, -0x1.375d7b036033fp-14, -0x1.60d95a340a39fp-13, 0x0p+0, "-0.00007424 , -0.00016825 , 0.00000000"},
      {'c', true, 2512, 17024, 0xd968b44580d02117ULL, -0x1.375d7b036033fp-14, -0x1.60d95a340a39fp-13, 0x0p+0, "-0.00007424 , -0.00016825 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.2de8834dffd1ep-1, -0x1.4928b94b6bfdap-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 3227, 18454, 0xefa6d61bff3d4615ULL, 0x1.7d877aeb9cdcp-14, -0x1.4fc34daae868p-15, 0x0p+0, "0.00009096 , -0.00004003 , 0.00000000"},
      {'c', true, 3227, 18454, 0xefa6d61bff3d4615ULL, 0x1.7d877aeb9cdc1p-14, -0x1.4fc34daae867ep-15, 0x0p+0, "0.00009096 , -0.00004003 , 0.00000000"},
      {'c', true, 3227, 18454, 0xefa6d61bff3d4615ULL, 0x1.7d877aeb9cdc1p-14, -0x1.4fc34daae867ep-15, 0x0p+0, "0.00009096 , -0.00004003 , 0.00000000"},
      {'c', true, 3227, 18454, 0xefa6d61bff3d4615ULL, 0x1.7d877aeb9cdc1p-14, -0x1.4fc34daae867ep-15, 0x0p+0, "0.00009096 , -0.00004003 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.ffe0ecb59cd18p-3, 0x1.19221f0beda2ep-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 2091, 16182, 0x6fd3933c1aa9e2fdULL, 0x1.1b068bccf97ap-13, 0x1.aa554c25f5f8p-13, 0x0p+0, "0.00013496 , 0.00020329 , 0.00000000"},
      {'c', true, 2091, 16182, 0x6fd3933c1aa9e2fdULL, 0x1.1b068bccf979fp-13, 0x1.aa554c25f5f7fp-13, 0x0p+0, "0.00013496 , 0.00020329 , 0.00000000"},
      {'c', true, 2091, 16182, 0x6fd3933c1aa9e2fdULL, 0x1.1b068bccf979fp-13, 0x1.aa554c25f5f7fp-13, 0x0p+0, "0.00013496 , 0.00020329 , 0.00000000"},
      {'c', true, 2091, 16182, 0x6fd3933c1aa9e2fdULL, 0x1.1b068bccf979fp-13, 0x1.aa554c25f5f7fp-13, 0x0p+0, "0.00013496 , 0.00020329 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.3101bff3732bep-1, 0x1.cc80d9bf40b26p-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 5474, 22948, 0xa5368e610089581fULL, -0x1.e569fd072df8p-13, -0x1.cae05266f574p-14, 0x0p+0, "-0.00023146 , -0.00010940 , 0.00000000"},
      {'c', true, 5474, 22948, 0xa5368e610089581fULL, -0x1.e569fd072df7fp-13, -0x1.cae05266f573fp-14, 0x0p+0, "-0.00023146 , -0.00010940 , 0.00000000"},
      {'c', true, 5474, 22948, 0xa5368e610089581fULL, -0x1.e569fd072df7fp-13, -0x1.cae05266f573fp-14, 0x0p+0, "-0.00023146 , -0.00010940 , 0.00000000"},
      {'c', true, 5474, 22948, 0xa5368e610089581fULL, -0x1.e569fd072df7fp-13, -0x1.cae05266f573fp-14, 0x0p+0, "-0.00023146 , -0.00010940 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.0fb03e8502bdap-1, -0x1.eaeb4e131b70ap-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 3899, 19798, 0x46caca4821cb6dd4ULL, -0x1.7c840c59c434p-14, -0x1.81058208ec34p-14, 0x0p+0, "-0.00009072 , -0.00009180 , 0.00000000"},
      {'c', true, 3899, 19798, 0x46caca4821cb6dd4ULL, -0x1.7c840c59c433fp-14, -0x1.81058208ec33fp-14, 0x0p+0, "-0.00009072 , -0.00009180 , 0.00000000"},
      {'c', true, 3899, 19798, 0x46caca4821cb6dd4ULL, -0x1.7c840c59c433fp-14, -0x1.81058208ec33fp-14, 0x0p+0, "-0.00009072 , -0.00009180 , 0.00000000"},
      {'c', true, 3899, 19798, 0x46caca4821cb6dd4ULL, -0x1.7c840c59c433fp-14, -0x1.81058208ec33fp-14, 0x0p+0, "-0.00009072 , -0.00009180 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.71cad7691e4fp-3, -0x1.eb3b18775b3a6p-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 2983, 17966, 0xe2ab8f0af1ac2111ULL, -0x1.200eca168274p-12, -0x1.4e0f4a13faf8p-12, 0x0p+0, "-0.00027471 , -0.00031858 , 0.00000000"},
      {'c', true, 2983, 17966, 0xe2ab8f0af1ac2111ULL, -0x1.200eca168274p-12, -0x1.4e0f4a13faf8p-12, 0x0p+0, "-0.00027471 , -0.00031858 , 0.00000000"},
      {'c', true, 2983, 17966, 0xe2ab8f0af1ac2111ULL, -0x1.200eca168274p-12, -0x1.4e0f4a13faf8p-12, 0x0p+0, "-0.00027471 , -0.00031858 , 0.00000000"},
      {'c', true, 2983, 17966, 0xe2ab8f0af1ac2111ULL, -0x1.200eca168274p-12, -0x1.4e0f4a13faf8p-12, 0x0p+0, "-0.00027471 , -0.00031858 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.90e2887ec5578p-1, -0x1.25a364cd6be74p-2, 0x0p+0, 1000000ULL, false, {
      {'c', true, 4851, 21702, 0xe3db384aad38581cULL, -0x1.b44ef8fb3198p-15, 0x1.a4f54315be74p-14, 0x0p+0, "-0.00005201 , 0.00010036 , 0.00000000"},
      {'c', true, 4851, 21702, 0xe3db384aad38581cULL, -0x1.b44ef8fb31982p-15, 0x1.a4f54315be73fp-14, 0x0p+0, "-0.00005201 , 0.00010036 , 0.00000000"},
      {'c', true, 4851, 21702, 0xe3db384aad38581cULL, -0x1.b44ef8fb31982p-15, 0x1.a4f54315be73fp-14, 0x0p+0, "-0.00005201 , 0.00010036 , 0.00000000"},
      {'c', true, 4851, 21702, 0xe3db384aad38581cULL, -0x1.b44ef8fb31982p-15, 0x1.a4f54315be73fp-14, 0x0p+0, "-0.00005201 , 0.00010036 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.26567e87f21b8p-1, 0x1.f417e1d572edp-4, 0x0p+0, 1000000ULL, false, {
      {'c', true, 3329, 18658, 0x48202846cf3df75aULL, -0x1.4c38961080dp-16, -0x1.1d49647d963ap-13, 0x0p+0, "-0.00001980 , -0.00013604 , 0.00000000"},
      {'c', true, 3329, 18658, 0x48202846cf3df75aULL, -0x1.4c38961080cfcp-16, -0x1.1d49647d9639fp-13, 0x0p+0, "-0.00001980 , -0.00013604 , 0.00000000"},
      {'c', true, 3329, 18658, 0x48202846cf3df75aULL, -0x1.4c38961080cfcp-16, -0x1.1d49647d9639fp-13, 0x0p+0, "-0.00001980 , -0.00013604 , 0.00000000"},
      {'c', true, 3329, 18658, 0x48202846cf3df75aULL, -0x1.4c38961080cfcp-16, -0x1.1d49647d9639fp-13, 0x0p+0, "-0.00001980 , -0.00013604 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.a29f1d5a54a3cp-2, 0x1.401098ae31f8p-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 2706, 17412, 0x76583d7df077aee5ULL, 0x1.be8e4e610374p-14, 0x1.e2d1b7a683f8p-13, 0x0p+0, "0.00010647 , 0.00023023 , 0.00000000"},
      {'c', true, 2706, 17412, 0x76583d7df077aee5ULL, 0x1.be8e4e610373fp-14, 0x1.e2d1b7a683f7fp-13, 0x0p+0, "0.00010647 , 0.00023023 , 0.00000000"},
      {'c', true, 2706, 17412, 0x76583d7df077aee5ULL, 0x1.be8e4e610373fp-14, 0x1.e2d1b7a683f7fp-13, 0x0p+0, "0.00010647 , 0.00023023 , 0.00000000"},
      {'c', true, 2706, 17412, 0x76583d7df077aee5ULL, 0x1.be8e4e610373fp-14, 0x1.e2d1b7a683f7fp-13, 0x0p+0, "0.00010647 , 0.00023023 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.9a3e15dbd89a4p-1, -0x1.27355b54f1c34p-1, 0x0p+0, 1000000ULL, false, {
      {'c', true, 3606, 19212, 0x9ad4f16423cff28cULL, -0x1.1d6bad8c9df4p-12, -0x1.932a1f581c38p-13, 0x0p+0, "-0.00027220 , -0.00019224 , 0.00000000"},
      {'c', true, 3606, 19212, 0x9ad4f16423cff28cULL, -0x1.1d6bad8c9df4p-12, -0x1.932a1f581c37fp-13, 0x0p+0, "-0.00027220 , -0.00019224 , 0.00000000"},
      {'c', true, 3606, 19212, 0x9ad4f16423cff28cULL, -0x1.1d6bad8c9df4p-12, -0x1.932a1f581c37fp-13, 0x0p+0, "-0.00027220 , -0.00019224 , 0.00000000"},
      {'c', true, 3606, 19212, 0x9ad4f16423cff28cULL, -0x1.1d6bad8c9df4p-12, -0x1.932a1f581c37fp-13, 0x0p+0, "-0.00027220 , -0.00019224 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.76a77fcd75f7ap-1, -0x1.de13c9395b1dcp-2, -0x1.b910a6ffba7d4p-28, 1000000ULL, false, {
      {'c', true, 3138, 18276, 0x68fff8ea2a14f445ULL, 0x1.a44f832044dcp-14, -0x1.cce63cf6cb74p-14, -0x1.b910a6ffba7d4p-28, "0.00010021 , -0.00010989 , -0.00000001"},
      {'c', true, 3138, 18276, 0x68fff8ea2a14f445ULL, 0x1.a44f832044dc1p-14, -0x1.cce63cf6cb73fp-14, -0x1.b910a6ffba7d4p-28, "0.00010021 , -0.00010989 , -0.00000001"},
      {'c', true, 3138, 18276, 0x68fff8ea2a14f445ULL, 0x1.a44f832044dc1p-14, -0x1.cce63cf6cb73fp-14, -0x1.b910a6ffba7d4p-28, "0.00010021 , -0.00010989 , -0.00000001"},
      {'c', true, 3138, 18276, 0x68fff8ea2a14f445ULL, 0x1.a44f832044dc1p-14, -0x1.cce63cf6cb73fp-14, -0x1.b910a6ffba7d4p-28, "0.00010021 , -0.00010989 , -0.00000001"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.1a8e1f7431f98p-2, -0x1.ec0226db03a68p-3, -0x1.9a5e3212381fep-40, 1000000ULL, false, {
      {'c', true, 2073, 16146, 0xeacd73d72917ad3fULL, 0x1.41895d3dedbap-13, 0x1.305ecb1f82dp-16, -0x1.9a5e3212381fep-40, "0.00015332 , 0.00001814 , -0.00000000"},
      {'c', true, 2073, 16146, 0xeacd73d72917ad3fULL, 0x1.41895d3dedb9fp-13, 0x1.305ecb1f82cfcp-16, -0x1.9a5e3212381fep-40, "0.00015332 , 0.00001814 , -0.00000000"},
      {'c', true, 2073, 16146, 0xeacd73d72917ad3fULL, 0x1.41895d3dedb9fp-13, 0x1.305ecb1f82cfcp-16, -0x1.9a5e3212381fep-40, "0.00015332 , 0.00001814 , -0.00000000"},
      {'c', true, 2073, 16146, 0xeacd73d72917ad3fULL, 0x1.41895d3dedb9fp-13, 0x1.305ecb1f82cfcp-16, -0x1.9a5e3212381fep-40, "0.00015332 , 0.00001814 , -0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.6531d4c6cf502p-1, -0x1.45f318d2d493ap-1, 0x1.c229c4cc734f3p-55, 1000000ULL, false, {
      {'c', true, 3492, 18984, 0x6bc20e69ce28a18eULL, -0x1.70d380593e38p-13, -0x1.15cd642f7af4p-12, 0x1.c229c4cc734f3p-55, "-0.00017587 , -0.00026493 , 0.00000000"},
      {'c', true, 3492, 18984, 0x6bc20e69ce28a18eULL, -0x1.70d380593e37fp-13, -0x1.15cd642f7af4p-12, 0x1.c229c4cc734f3p-55, "-0.00017587 , -0.00026493 , 0.00000000"},
      {'c', true, 3492, 18984, 0x6bc20e69ce28a18eULL, -0x1.70d380593e37fp-13, -0x1.15cd642f7af4p-12, 0x1.c229c4cc734f3p-55, "-0.00017587 , -0.00026493 , 0.00000000"},
      {'c', true, 3492, 18984, 0x6bc20e69ce28a18eULL, -0x1.70d380593e37fp-13, -0x1.15cd642f7af4p-12, 0x1.c229c4cc734f3p-55, "-0.00017587 , -0.00026493 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.37b738cf11518p-1, -0x1.849a869787fdcp-1, -0x1.a2a7e348f1321p-44, 1000000ULL, false, {
      {'c', true, 5173, 22346, 0x660ba053f59b5117ULL, 0x1.6cca5d09e7f8p-12, 0x1.76556ebfd038p-12, -0x1.a2a7e348f1321p-44, "0.00034789 , 0.00035699 , -0.00000000"},
      {'c', true, 5173, 22346, 0x660ba053f59b5117ULL, 0x1.6cca5d09e7f8p-12, 0x1.76556ebfd038p-12, -0x1.a2a7e348f1321p-44, "0.00034789 , 0.00035699 , -0.00000000"},
      {'c', true, 5173, 22346, 0x660ba053f59b5117ULL, 0x1.6cca5d09e7f8p-12, 0x1.76556ebfd038p-12, -0x1.a2a7e348f1321p-44, "0.00034789 , 0.00035699 , -0.00000000"},
      {'c', true, 5173, 22346, 0x660ba053f59b5117ULL, 0x1.6cca5d09e7f8p-12, 0x1.76556ebfd038p-12, -0x1.a2a7e348f1321p-44, "0.00034789 , 0.00035699 , -0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.9889bb92bb288p-1, 0x1.9626b614fe8eap-1, -0x1.a4f956d440c8dp-39, 1000000ULL, false, {
      {'c', true, 4166, 20332, 0x517663757b3fb1a8ULL, -0x1.3cd7fa8033p-20, -0x1.4ca883229cdcp-14, -0x1.a4f956d440c8dp-39, "-0.00000118 , -0.00007931 , -0.00000000"},
      {'c', true, 4166, 20332, 0x517663757b3fb1a8ULL, -0x1.3cd7fa8033046p-20, -0x1.4ca883229cdc1p-14, -0x1.a4f956d440c8dp-39, "-0.00000118 , -0.00007931 , -0.00000000"},
      {'c', true, 4166, 20332, 0x517663757b3fb1a8ULL, -0x1.3cd7fa8033046p-20, -0x1.4ca883229cdc1p-14, -0x1.a4f956d440c8dp-39, "-0.00000118 , -0.00007931 , -0.00000000"},
      {'c', true, 4166, 20332, 0x517663757b3fb1a8ULL, -0x1.3cd7fa8033046p-20, -0x1.4ca883229cdc1p-14, -0x1.a4f956d440c8dp-39, "-0.00000118 , -0.00007931 , -0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.17b9d458f4522p-1, -0x1.597b62015eb8p-1, 0x1.5119f6b66551cp-38, 1000000ULL, false, {
      {'c', true, 4627, 21254, 0x4d0d260b01e7403aULL, 0x1.0cf33280ae3ap-13, 0x1.58f0d4a6d03ap-13, 0x1.5119f6b66551cp-38, "0.00012825 , 0.00016448 , 0.00000000"},
      {'c', true, 4627, 21254, 0x4d0d260b01e7403aULL, 0x1.0cf33280ae39fp-13, 0x1.58f0d4a6d039fp-13, 0x1.5119f6b66551cp-38, "0.00012825 , 0.00016448 , 0.00000000"},
      {'c', true, 4627, 21254, 0x4d0d260b01e7403aULL, 0x1.0cf33280ae39fp-13, 0x1.58f0d4a6d039fp-13, 0x1.5119f6b66551cp-38, "0.00012825 , 0.00016448 , 0.00000000"},
      {'c', true, 4627, 21254, 0x4d0d260b01e7403aULL, 0x1.0cf33280ae39fp-13, 0x1.58f0d4a6d039fp-13, 0x1.5119f6b66551cp-38, "0.00012825 , 0.00016448 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.ee2cb7d27987p-1, 0x1.0dd5290c3790ap-1, 0x1.b75e2af648302p-39, 1000000ULL, false, {
      {'c', true, 3907, 19814, 0x37cb916fbdd3fd7bULL, -0x1.6a4b1e140198p-15, -0x1.936f1dc7e4dcp-14, 0x1.b75e2af648302p-39, "-0.00004319 , -0.00009619 , 0.00000000"},
      {'c', true, 3907, 19814, 0x37cb916fbdd3fd7bULL, -0x1.6a4b1e1401982p-15, -0x1.936f1dc7e4dc1p-14, 0x1.b75e2af648302p-39, "-0.00004319 , -0.00009619 , 0.00000000"},
      {'c', true, 3907, 19814, 0x37cb916fbdd3fd7bULL, -0x1.6a4b1e1401982p-15, -0x1.936f1dc7e4dc1p-14, 0x1.b75e2af648302p-39, "-0.00004319 , -0.00009619 , 0.00000000"},
      {'c', true, 3907, 19814, 0x37cb916fbdd3fd7bULL, -0x1.6a4b1e1401982p-15, -0x1.936f1dc7e4dc1p-14, 0x1.b75e2af648302p-39, "-0.00004319 , -0.00009619 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.23eb9282f2ab8p-1, 0x1.5fc059f2c3e26p-1, 0x1.c42c62038a827p-59, 1000000ULL, false, {
      {'c', true, 4785, 21570, 0x14a789b860a1b92bULL, 0x1.f177e60f40dcp-14, 0x1.f64a9761721cp-13, 0x1.c42c62038a827p-59, "0.00011861 , 0.00023951 , 0.00000000"},
      {'c', true, 4785, 21570, 0x14a789b860a1b92bULL, 0x1.f177e60f40dc1p-14, 0x1.f64a9761721c2p-13, 0x1.c42c62038a827p-59, "0.00011861 , 0.00023951 , 0.00000000"},
      {'c', true, 4785, 21570, 0x14a789b860a1b92bULL, 0x1.f177e60f40dc1p-14, 0x1.f64a9761721c2p-13, 0x1.c42c62038a827p-59, "0.00011861 , 0.00023951 , 0.00000000"},
      {'c', true, 4785, 21570, 0x14a789b860a1b92bULL, 0x1.f177e60f40dc1p-14, 0x1.f64a9761721c2p-13, 0x1.c42c62038a827p-59, "0.00011861 , 0.00023951 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x and y at the minimum: their probes tie
 {0x0p+0, 0x0p+0, 0x1.6666666666666p-1, 1000000ULL, false, {
      {'c', true, 1833, 15666, 0xd4b567621c03d344ULL, 0x0p+0, 0x0p+0, -0x1.2d5b9c25225ep-13, "0.00000000 , 0.00000000 , -0.00014370"},
      {'c', true, 1833, 15666, 0xd4b567621c03d344ULL, 0x0p+0, 0x0p+0, -0x1.2d5b9c25225e2p-13, "0.00000000 , 0.00000000 , -0.00014370"},
      {'c', true, 1833, 15666, 0xd4b567621c03d344ULL, 0x0p+0, 0x0p+0, -0x1.2d5b9c25225e2p-13, "0.00000000 , 0.00000000 , -0.00014370"},
      {'c', true, 1833, 15666, 0xd4b567621c03d344ULL, 0x0p+0, 0x0p+0, -0x1.2d5b9c25225e2p-13, "0.00000000 , 0.00000000 , -0.00014370"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x0p+0, 0x1.ccccccccccccdp-2, -0x1.3333333333333p-2, 1000000ULL, false, {
      {'c', true, 1963, 15926, 0x3e0b085dd354b266ULL, 0x0p+0, 0x1.716c7d671068p-15, -0x1.48958fd9b7bap-13, "0.00000000 , 0.00004404 , -0.00015668"},
      {'c', true, 1963, 15926, 0x3e0b085dd354b266ULL, 0x0p+0, 0x1.716c7d671067ep-15, -0x1.48958fd9b7b9fp-13, "0.00000000 , 0.00004404 , -0.00015668"},
      {'c', true, 1963, 15926, 0x3e0b085dd354b266ULL, 0x0p+0, 0x1.716c7d671067ep-15, -0x1.48958fd9b7b9fp-13, "0.00000000 , 0.00004404 , -0.00015668"},
      {'c', true, 1963, 15926, 0x3e0b085dd354b266ULL, 0x0p+0, 0x1.716c7d671067ep-15, -0x1.48958fd9b7b9fp-13, "0.00000000 , 0.00004404 , -0.00015668"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.3333333333333p-1, 0x0p+0, 0x1.999999999999ap-4, 1000000ULL, false, {
      {'c', true, 3403, 18806, 0x4d127ab2eb3fbb4cULL, 0x1.1fbea24b5accp-14, -0x1.ap-57, -0x1.3af895ff9e5cp-14, "0.00006860 , -0.00000000 , -0.00007509"},
      {'c', true, 3403, 18806, 0x4d127ab2eb3fbb4cULL, 0x1.1fbea24b5acc1p-14, -0x1.9f734p-57, -0x1.3af895ff9e5c1p-14, "0.00006860 , -0.00000000 , -0.00007509"},
      {'c', true, 3403, 18806, 0x4d127ab2eb3fbb4cULL, 0x1.1fbea24b5acc1p-14, -0x1.9f735dce1fdebp-57, -0x1.3af895ff9e5c1p-14, "0.00006860 , -0.00000000 , -0.00007509"},
      {'c', true, 3403, 18806, 0x4d127ab2eb3fbb4cULL, 0x1.1fbea24b5acc1p-14, -0x1.9f735dce1fdebp-57, -0x1.3af895ff9e5c1p-14, "0.00006860 , -0.00000000 , -0.00007509"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x0p+0, 0x0p+0, -0x1p-40, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x85493cf295db5925ULL, 0x0p+0, 0x0p+0, -0x1p-40, "0.00000000 , 0.00000000 , -0.00000000"},
      {'c', true, 0, 12000, 0x85493cf295db5925ULL, 0x0p+0, 0x0p+0, -0x1p-40, "0.00000000 , 0.00000000 , -0.00000000"},
      {'c', true, 0, 12000, 0x85493cf295db5925ULL, 0x0p+0, 0x0p+0, -0x1p-40, "0.00000000 , 0.00000000 , -0.00000000"},
      {'c', true, 0, 12000, 0x85493cf295db5925ULL, 0x0p+0, 0x0p+0, -0x1p-40, "0.00000000 , 0.00000000 , -0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.4p+3, 0x0p+0, 0x0p+0, 1000000ULL, false, {
      {'c', true, 52360, 116720, 0x9777fe20dec13529ULL, 0x1.10438435143ap-13, -0x1.98p-55, 0x0p+0, "0.00012983 , -0.00000000 , 0.00000000"},
      {'c', true, 52360, 116720, 0x9777fe20dec13529ULL, 0x1.104384351439fp-13, -0x1.98233p-55, 0x0p+0, "0.00012983 , -0.00000000 , 0.00000000"},
      {'c', true, 52360, 116720, 0x9777fe20dec13529ULL, 0x1.104384351439fp-13, -0x1.9823288c78085p-55, 0x0p+0, "0.00012983 , -0.00000000 , 0.00000000"},
      {'c', true, 52360, 116720, 0x9777fe20dec13529ULL, 0x1.104384351439fp-13, -0x1.9823288c78085p-55, 0x0p+0, "0.00012983 , -0.00000000 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x0p+0, -0x1p+3, 0x1.8p+1, 1000000ULL, false, {
      {'c', true, 28798, 69596, 0x67c4f2b455a654b3ULL, 0x0p+0, -0x1.b39f3a2f2874p-14, 0x1.46b76c93b068p-15, "0.00000000 , -0.00010386 , 0.00003895"},
      {'c', true, 28798, 69596, 0x67c4f2b455a654b3ULL, 0x0p+0, -0x1.b39f3a2f2873fp-14, 0x1.46b76c93b067ep-15, "0.00000000 , -0.00010386 , 0.00003895"},
      {'c', true, 28798, 69596, 0x67c4f2b455a654b3ULL, 0x0p+0, -0x1.b39f3a2f2873fp-14, 0x1.46b76c93b067ep-15, "0.00000000 , -0.00010386 , 0.00003895"},
      {'c', true, 28798, 69596, 0x67c4f2b455a654b3ULL, 0x0p+0, -0x1.b39f3a2f2873fp-14, 0x1.46b76c93b067ep-15, "0.00000000 , -0.00010386 , 0.00003895"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.4p+2, 0x1.4p+2, 0x1.4p+2, 1000000ULL, false, {
      {'c', true, 39270, 90540, 0x8078e991daab7a4bULL, 0x1.104384d6a834p-14, 0x1.104384d6a834p-14, 0x1.104384d6a834p-14, "0.00006491 , 0.00006491 , 0.00006491"},
      {'c', true, 39270, 90540, 0x8078e991daab7a4bULL, 0x1.104384d6a833fp-14, 0x1.104384d6a833fp-14, 0x1.104384d6a833fp-14, "0.00006491 , 0.00006491 , 0.00006491"},
      {'c', true, 39270, 90540, 0x8078e991daab7a4bULL, 0x1.104384d6a833fp-14, 0x1.104384d6a833fp-14, 0x1.104384d6a833fp-14, "0.00006491 , 0.00006491 , 0.00006491"},
      {'c', true, 39270, 90540, 0x8078e991daab7a4bULL, 0x1.104384d6a833fp-14, 0x1.104384d6a833fp-14, 0x1.104384d6a833fp-14, "0.00006491 , 0.00006491 , 0.00006491"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {-0x1.cp+2, 0x1p+1, -0x1p+2, 1000000ULL, false, {
      {'c', true, 52360, 116720, 0xa8a1c92219480c39ULL, -0x1.7d2b5311a834p-14, 0x1.b39f3b6a233p-16, -0x1.b39f3b725068p-15, "-0.00009088 , 0.00002597 , -0.00005193"},
      {'c', true, 52360, 116720, 0xa8a1c92219480c39ULL, -0x1.7d2b5311a833fp-14, 0x1.b39f3b6a23304p-16, -0x1.b39f3b725067ep-15, "-0.00009088 , 0.00002597 , -0.00005193"},
      {'c', true, 52360, 116720, 0xa8a1c92219480c39ULL, -0x1.7d2b5311a833fp-14, 0x1.b39f3b6a23304p-16, -0x1.b39f3b725067ep-15, "-0.00009088 , 0.00002597 , -0.00005193"},
      {'c', true, 52360, 116720, 0xa8a1c92219480c39ULL, -0x1.7d2b5311a833fp-14, 0x1.b39f3b6a23304p-16, -0x1.b39f3b725067ep-15, "-0.00009088 , 0.00002597 , -0.00005193"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 {0x1.cp+1, -0x1.28p+3, 0x1.2p+0, 1000000ULL, false, {
      {'c', true, 45487, 102974, 0x39c8a17e958b7f6dULL, 0x1.7d2b54030068p-15, 0x1.295a55c51034p-14, 0x1.cdc79cc5b074p-14, "0.00004544 , 0.00007089 , 0.00011010"},
      {'c', true, 45487, 102974, 0x39c8a17e958b7f6dULL, 0x1.7d2b54030067ep-15, 0x1.295a55c51033fp-14, 0x1.cdc79cc5b073fp-14, "0.00004544 , 0.00007089 , 0.00011010"},
      {'c', true, 45487, 102974, 0x39c8a17e958b7f6dULL, 0x1.7d2b54030067ep-15, 0x1.295a55c51033fp-14, 0x1.cdc79cc5b073fp-14, "0.00004544 , 0.00007089 , 0.00011010"},
      {'c', true, 45487, 102974, 0x39c8a17e958b7f6dULL, 0x1.7d2b54030067ep-15, 0x1.295a55c51033fp-14, 0x1.cdc79cc5b073fp-14, "0.00004544 , 0.00007089 , 0.00011010"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x^2 + y^2 near 2^1000, finite everywhere
 {0x1p+500, 0x1p+499, 0x1p-2, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1p+500, 0x1p+499, 0x1p-2, "3273390607896141870013189696827599152216642046043064789483291368096133796404674554883270092325904157150886684127560071009217256545885393053328527589376.00000000 , 1636695303948070935006594848413799576108321023021532394741645684048066898202337277441635046162952078575443342063780035504608628272942696526664263794688.00000000 , 0.25000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1p+500, 0x1p+499, 0x1p-2, "3273390607896141870013189696827599152216642046043064789483291368096133796404674554883270092325904157150886684127560071009217256545885393053328527589376.00000000 , 1636695303948070935006594848413799576108321023021532394741645684048066898202337277441635046162952078575443342063780035504608628272942696526664263794688.00000000 , 0.25000000"},
-     {'c', false, 655, 13310, 0x00dcbaadf141d4c9ULL, 0x1p+500, 0x1p+499, -0x1.89b6bb7f68de2p-13, "3273390607896141870013189696827599152216642046043064789483291368096133796404674554883270092325904157150886684127560071009217256545885393053328527589376.00000000 , 1636695303948070935006594848413799576108321023021532394741645684048066898202337277441635046162952078575443342063780035504608628272942696526664263794688.00000000 , -0.00018774"},
+     {'c', true, 655, 13310, 0x00dcbaadf141d4c9ULL, 0x1p+500, 0x1p+499, -0x1.89b6bb7f68de2p-13, "3273390607896141870013189696827599152216642046043064789483291368096133796404674554883270092325904157150886684127560071009217256545885393053328527589376.00000000 , 1636695303948070935006594848413799576108321023021532394741645684048066898202337277441635046162952078575443342063780035504608628272942696526664263794688.00000000 , -0.00018774"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1p+500, 0x1p+499, 0x1p-2, "3273390607896141870013189696827599152216642046043064789483291368096133796404674554883270092325904157150886684127560071009217256545885393053328527589376.00000000 , 1636695303948070935006594848413799576108321023021532394741645684048066898202337277441635046162952078575443342063780035504608628272942696526664263794688.00000000 , 0.25000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x^2 near double's largest value
 {-0x1.f06d5a4bf631fp+511, 0x1.f06d5a4bf631fp+510, 0x1.999999999999ap-4, 1000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.f06d5a4bf631fp+511, 0x1.f06d5a4bf631fp+510, 0x1.999999999999ap-4, "-12999999999999999438322098794574906741241322790552194538119357436456535537607035931016983603249767945252974976541954879599487129611252739907155155400785920.00000000 , 6499999999999999719161049397287453370620661395276097269059678718228267768803517965508491801624883972626487488270977439799743564805626369953577577700392960.00000000 , 0.10000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.f06d5a4bf631fp+511, 0x1.f06d5a4bf631fp+510, 0x1.999999999999ap-4, "-12999999999999999438322098794574906741241322790552194538119357436456535537607035931016983603249767945252974976541954879599487129611252739907155155400785920.00000000 , 6499999999999999719161049397287453370620661395276097269059678718228267768803517965508491801624883972626487488270977439799743564805626369953577577700392960.00000000 , 0.10000000"},
-     {'?', false, 0, 0, 0, 0, 0, 0, nullptr},
+     {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.f06d5a4bf631fp+511, 0x1.f06d5a4bf631fp+510, 0x1.999999999999ap-4, "-12999999999999999438322098794574906741241322790552194538119357436456535537607035931016983603249767945252974976541954879599487129611252739907155155400785920.00000000 , 6499999999999999719161049397287453370620661395276097269059678718228267768803517965508491801624883972626487488270977439799743564805626369953577577700392960.00000000 , 0.10000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, -0x1.f06d5a4bf631fp+511, 0x1.f06d5a4bf631fp+510, 0x1.999999999999ap-4, "-12999999999999999438322098794574906741241322790552194538119357436456535537607035931016983603249767945252974976541954879599487129611252739907155155400785920.00000000 , 6499999999999999719161049397287453370620661395276097269059678718228267768803517965508491801624883972626487488270977439799743564805626369953577577700392960.00000000 , 0.10000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x^2 just past it: infinite in binary64 and double-double
 {0x1.0b4e931535cc2p+512, 0x1.0b4e931535cc2p+511, -0x1p-1, 1000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.0b4e931535cc2p+512, 0x1.0b4e931535cc2p+511, -0x1p-1, "13999999999999999624126215218373424466723756628999792018937385960434328649190950682933561119844203475201553338089456373175085254909523321112146188185894912.00000000 , 6999999999999999812063107609186712233361878314499896009468692980217164324595475341466780559922101737600776669044728186587542627454761660556073094092947456.00000000 , -0.50000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.0b4e931535cc2p+512, 0x1.0b4e931535cc2p+511, -0x1p-1, "13999999999999999624126215218373424466723756628999792018937385960434328649190950682933561119844203475201553338089456373175085254909523321112146188185894912.00000000 , 6999999999999999812063107609186712233361878314499896009468692980217164324595475341466780559922101737600776669044728186587542627454761660556073094092947456.00000000 , -0.50000000"},
-     {'?', false, 0, 0, 0, 0, 0, 0, nullptr},
+     {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.0b4e931535cc2p+512, 0x1.0b4e931535cc2p+511, -0x1p-1, "13999999999999999624126215218373424466723756628999792018937385960434328649190950682933561119844203475201553338089456373175085254909523321112146188185894912.00000000 , 6999999999999999812063107609186712233361878314499896009468692980217164324595475341466780559922101737600776669044728186587542627454761660556073094092947456.00000000 , -0.50000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.0b4e931535cc2p+512, 0x1.0b4e931535cc2p+511, -0x1p-1, "13999999999999999624126215218373424466723756628999792018937385960434328649190950682933561119844203475201553338089456373175085254909523321112146188185894912.00000000 , 6999999999999999812063107609186712233361878314499896009468692980217164324595475341466780559922101737600776669044728186587542627454761660556073094092947456.00000000 , -0.50000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // x^2 at double's least subnormal
 {0x1p-537, 0x1p-538, 0x1.3333333333333p-2, 1000000ULL, false, {
      {'c', true, 785, 13570, 0x5d4a668f14dc957dULL, 0x1p-537, 0x1p-538, 0x1.48958fd9b7bap-13, "0.00000000 , 0.00000000 , 0.00015668"},
      {'c', true, 785, 13570, 0x5d4a668f14dc957dULL, 0x1p-537, 0x1p-538, 0x1.48958fd9b7b9fp-13, "0.00000000 , 0.00000000 , 0.00015668"},
-     {'c', false, 785, 13570, 0x5d4a668f14dc957dULL, 0x1p-537, 0x1p-538, 0x1.48958fd9b7b9fp-13, "0.00000000 , 0.00000000 , 0.00015668"},
+     {'c', true, 785, 13570, 0x5d4a668f14dc957dULL, 0x1p-537, 0x1p-538, 0x1.48958fd9b7b9fp-13, "0.00000000 , 0.00000000 , 0.00015668"},
      {'c', true, 785, 13570, 0x5d4a668f14dc957dULL, 0x1p-537, 0x1p-538, 0x1.48958fd9b7b9fp-13, "0.00000000 , 0.00000000 , 0.00015668"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // every term below double's normal range
 {0x1.3529ba7d19eafp-565, 0x1.3529ba7d19eafp-564, 0x1.cfbe97bba6e07p-564, 1000000ULL, false, {
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.3529ba7d19eafp-565, 0x1.3529ba7d19eafp-564, 0x1.cfbe97bba6e07p-564, "0.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.3529ba7d19eafp-565, 0x1.3529ba7d19eafp-564, 0x1.cfbe97bba6e07p-564, "0.00000000 , 0.00000000 , 0.00000000"},
-     {'c', false, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.3529ba7d19eafp-565, 0x1.3529ba7d19eafp-564, 0x1.cfbe97bba6e07p-564, "0.00000000 , 0.00000000 , 0.00000000"},
+     {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.3529ba7d19eafp-565, 0x1.3529ba7d19eafp-564, 0x1.cfbe97bba6e07p-564, "0.00000000 , 0.00000000 , 0.00000000"},
      {'c', true, 0, 12000, 0x96e2edd4318702a5ULL, 0x1.3529ba7d19eafp-565, 0x1.3529ba7d19eafp-564, 0x1.cfbe97bba6e07p-564, "0.00000000 , 0.00000000 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // a subnormal y
 {0x1.3333333333333p-2, 0x0.012688b70e62bp-1022, 0x1.999999999999ap-3, 1000000ULL, false, {
      {'c', true, 2095, 16190, 0xc8449b211268ed0eULL, 0x1.48958fd9b7bap-13, -0x1.3p-56, -0x1.3af895ff8d9ep-13, "0.00015668 , -0.00000000 , -0.00015019"},
      {'c', true, 2095, 16190, 0xc8449b211268ed0eULL, 0x1.48958fd9b7b9fp-13, -0x1.30466p-56, -0x1.3af895ff8d9e2p-13, "0.00015668 , -0.00000000 , -0.00015019"},
      {'c', true, 2095, 16190, 0xc8449b211268ed0eULL, 0x1.48958fd9b7b9fp-13, -0x1.30465118f010ap-56, -0x1.3af895ff8d9e2p-13, "0.00015668 , -0.00000000 , -0.00015019"},
      {'c', true, 2095, 16190, 0xc8449b211268ed0eULL, 0x1.48958fd9b7b9fp-13, -0x1.30465118f010ap-56, -0x1.3af895ff8d9e2p-13, "0.00015668 , -0.00000000 , -0.00015019"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
 // the least subnormal z
 {0x1p-2, -0x1p-1, 0x0.0000000000001p-1022, 1000000ULL, false, {
      {'c', true, 2618, 17236, 0xb672578ee6676a32ULL, -0x1.89b6bb7f68dep-13, -0x1.b39f3b3904cp-18, 0x0.0000000000001p-1022, "-0.00018774 , -0.00000649 , 0.00000000"},
      {'c', true, 2618, 17236, 0xb672578ee6676a32ULL, -0x1.89b6bb7f68de2p-13, -0x1.b39f3b3900c12p-18, 0x0.0000000000001p-1022, "-0.00018774 , -0.00000649 , 0.00000000"},
      {'c', true, 2618, 17236, 0xb672578ee6676a32ULL, -0x1.89b6bb7f68de2p-13, -0x1.b39f3b3900c12p-18, 0x0.0000000000001p-1022, "-0.00018774 , -0.00000649 , 0.00000000"},
      {'c', true, 2618, 17236, 0xb672578ee6676a32ULL, -0x1.89b6bb7f68de2p-13, -0x1.b39f3b3900c12p-18, 0x0.0000000000001p-1022, "-0.00018774 , -0.00000649 , 0.00000000"}
-}},
+}, 0xff, {'-', false, 0, 0, 0, 0, 0, 0, ""}, 0x00},
+};
+
+// Points where the operand orders give the objective different values in
+// double-double, and each order's value: its high doubles, then its low ones.
+const predictions::order_probe order_probes[] = {
+{0x1.2ceaee21bf46bp-8, -0x1.aa80754d1a1a8p-4, 0x1.b3c4904a6d278p-5,
+ {0x1.168a6a7bb06eap-6, 0x1.168a6a7bb06eap-6, 0x1.168a6a7bb06eap-6, 0x1.168a6a7bb06eap-6, 0x1.168a6a7bb06eap-6, 0x1.168a6a7bb06eap-6, 0x1.168a6a7bb06eap-6, 0x1.168a6a7bb06eap-6},
+ {0x1.bba9e0607c731p-61, 0x1.bba9e0607c731p-61, 0x1.bba9e0607c731p-61, 0x1.bba9e0607c731p-61, 0x1.bba9e0607c732p-61, 0x1.bba9e0607c732p-61, 0x1.bba9e0607c732p-61, 0x1.bba9e0607c732p-61}},
+{-0x1.bc69cf4276846p-7, 0x1.377b2fd56a5b1p+3, 0x1.64d815deeaf29p+7,
+ {0x1.f227752d0fd08p+15, 0x1.f227752d0fd08p+15, 0x1.f227752d0fd08p+15, 0x1.f227752d0fd08p+15, 0x1.f227752d0fd08p+15, 0x1.f227752d0fd08p+15, 0x1.f227752d0fd08p+15, 0x1.f227752d0fd08p+15},
+ {0x1.1168c29823fa8p-40, 0x1.1168c29823fa8p-40, 0x1.1168c29823faap-40, 0x1.1168c29823faap-40, 0x1.1168c29823fa8p-40, 0x1.1168c29823fa8p-40, 0x1.1168c29823faap-40, 0x1.1168c29823faap-40}},
+{-0x1.9a7f8d639c697p+4, 0x1.6e7133fb6bddbp+2, 0x1.df97f5fd29e88p-6,
+ {0x1.a2f5dbaf0f735p+9, 0x1.a2f5dbaf0f735p+9, 0x1.a2f5dbaf0f735p+9, 0x1.a2f5dbaf0f735p+9, 0x1.a2f5dbaf0f735p+9, 0x1.a2f5dbaf0f735p+9, 0x1.a2f5dbaf0f735p+9, 0x1.a2f5dbaf0f735p+9},
+ {-0x1.9211ba3f77948p-45, -0x1.9211ba3f7794ap-45, -0x1.9211ba3f7794ap-45, -0x1.9211ba3f7794ap-45, -0x1.9211ba3f77948p-45, -0x1.9211ba3f7794ap-45, -0x1.9211ba3f7794ap-45, -0x1.9211ba3f7794ap-45}},
+{-0x1.4457feb1351ebp-6, 0x1.eaf89aef339cbp+3, -0x1.fdcec3b5a99a6p-2,
+ {0x1.d867d7730d3b5p+7, 0x1.d867d7730d3b5p+7, 0x1.d867d7730d3b5p+7, 0x1.d867d7730d3b5p+7, 0x1.d867d7730d3b5p+7, 0x1.d867d7730d3b5p+7, 0x1.d867d7730d3b5p+7, 0x1.d867d7730d3b5p+7},
+ {0x1.d774652f1f13cp-48, 0x1.d774652f1f13dp-48, 0x1.d774652f1f13dp-48, 0x1.d774652f1f13ep-48, 0x1.d774652f1f13bp-48, 0x1.d774652f1f13cp-48, 0x1.d774652f1f13cp-48, 0x1.d774652f1f13dp-48}},
 };
 
 // The format of this platform's long double, as the table numbers them, or
@@ -2316,17 +2459,6 @@ std::string hex(double v)
 std::string point_text(const minimiser::search_point& p)
 {
     return "(" + hex(p.x) + ", " + hex(p.y) + ", " + hex(p.z) + ")";
-}
-
-bool same_bits(double a, double b)
-{
-    // The bits, not the values: -0 is not 0, and a NaN is itself.
-    static_assert(sizeof(double) == sizeof(std::uint64_t), "double is 64 bits");
-    std::uint64_t bits_a = 0;
-    std::uint64_t bits_b = 0;
-    std::memcpy(&bits_a, &a, sizeof a);
-    std::memcpy(&bits_b, &b, sizeof b);
-    return bits_a == bits_b;
 }
 
 // The report line for a point, formatted by this C library's printf, as the
@@ -2471,18 +2603,38 @@ int main(int argc, char** argv)
                       "_printf_float)");
     }
 
+    // Double-double: which operand orders this build's objective takes, from
+    // its values at the probes; a row whose orders part is judged by the
+    // run of this one.
+    const unsigned char orders = predictions::measured_operand_orders(
+        order_probes, sizeof order_probes / sizeof order_probes[0],
+        [](double x, double y, double z) { return minimiser::objective(x, y, z); });
+    if (orders == 0) {
+        return refuse("the objective's values here are those of no order of libgcc's double-double operations: no "
+                      "prediction applies");
+    }
+    std::string order_text;
+    if (format == 2) {
+        for (int order = 0; order < predictions::operand_orders; ++order) {
+            if ((orders >> static_cast<unsigned>(order) & 1U) != 0) {
+                order_text += (order_text.empty() ? ", operand order " : " or ") + std::to_string(order);
+            }
+        }
+    }
+
     const bool exact_printf = predictions::printf_writes_exact_decimals();
     unsigned long predicted = 0;
     unsigned long disagree = 0;
     for (const predictions::prediction& p : table) {
-        const predictions::predicted_run& want = p.in[format];
+        const predictions::predicted_run* const predicted_run = predictions::predicted_for(p, format, orders);
         const minimiser::search_point start{p.x, p.y, p.z};
-        if (!want.certain) {
+        if (predicted_run == nullptr) {
             if (verbose) {
                 std::printf("start %s: not predicted in this format\n", point_text(start).c_str());
             }
             continue;
         }
+        const predictions::predicted_run& want = *predicted_run;
         ++predicted;
         std::uint64_t digest = predictions::digest_basis;
         const auto got = minimiser::coordinate_search(check_objective{static_cast<std::size_t>(&p - table)}, start,
@@ -2504,7 +2656,8 @@ int main(int argc, char** argv)
              std::to_string(got.evaluations)},
             {"decisions", digest == want.digest, digest_text(want.digest), digest_text(digest)},
             {"point",
-             same_bits(got.point.x, want.x) && same_bits(got.point.y, want.y) && same_bits(got.point.z, want.z),
+             predictions::same_double_bits(got.point.x, want.x) && predictions::same_double_bits(got.point.y, want.y) &&
+                 predictions::same_double_bits(got.point.z, want.z),
              point_text({want.x, want.y, want.z}), point_text(got.point)},
             {"line", line == want_line, shown(want_line), printed},
         };
@@ -2528,8 +2681,8 @@ int main(int argc, char** argv)
             std::printf("start %s: agrees\n", point_text(start).c_str());
         }
     }
-    std::printf("%s: %s long double (%d-bit significand): %lu of %lu starts predicted, %lu disagree\n", program,
-                predictions::predicted_format_name(format), LDBL_MANT_DIG, predicted,
+    std::printf("%s: %s long double (%d-bit significand%s): %lu of %lu starts predicted, %lu disagree\n", program,
+                predictions::predicted_format_name(format), LDBL_MANT_DIG, order_text.c_str(), predicted,
                 static_cast<unsigned long>(sizeof table / sizeof table[0]), disagree);
     // A report that was not delivered is no report.
     return delivered(disagree == 0 ? 0 : 1);

@@ -679,11 +679,28 @@ report analyse(search_point start, const progress_callback& progress)
         } else {
             line.not_certain = replayed.because(arguments::max_steps);
         }
+        if (replayed.why == replay::uncertainty::operand_order) {
+            // Each order's line, for the reader to find the compiler's.
+            for (const replay::order_run& o : replayed.by_order) {
+                std::string orders;
+                for (int order = 0; order < replay::operand_orders; ++order) {
+                    if ((o.orders >> static_cast<unsigned>(order) & 1U) != 0) {
+                        orders += std::string(orders.empty() ? "" : " or ") + std::to_string(order);
+                    }
+                }
+                std::string shown = minimiser::report_line(o.result.point);
+                while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) {
+                    shown.pop_back();
+                }
+                line.not_certain += "; order " + orders + ": " + shown;
+            }
+        }
         if (own && f == *own) {
-            // Where the operand orders could decide, the replay's order need
-            // not be this compiler's.
-            const bool matches =
-                replay::same_run(replayed.result, own_run) || replayed.why == replay::uncertainty::operand_order;
+            // Where the operand orders part, this compiler's is one of them.
+            bool matches = replay::same_run(replayed.result, own_run);
+            for (const replay::order_run& o : replayed.by_order) {
+                matches = matches || replay::same_run(o.result, own_run);
+            }
             if (!matches) {
                 r.fault = std::string("the replay of this platform's format, ") + replay::format_name(f) +
                           ", is not the program's own run";

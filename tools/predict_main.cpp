@@ -16,9 +16,12 @@
 #include "report_check.hpp"
 #include <find_minimum/report.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -49,22 +52,34 @@ std::string hex(double v)
     return text;
 }
 
-void print_run(const replayed& replay, const char* separator)
+void print_run(const tools::replay::run& r, bool certain, const char* separator)
 {
-    using tools::replay::uncertainty;
-    const tools::replay::run& r = replay.result;
-    if (replay.why == uncertainty::overflowed) {
-        std::printf("     {'?', false, 0, 0, 0, 0, 0, 0, nullptr}%s\n", separator);
-        return;
-    }
-    // A replay cut off at the step limit is still exact: the search with
-    // that limit is what the row predicts.
-    const bool certain = replay.why == uncertainty::none || replay.why == uncertainty::cut_off;
     const char status = r.status == minimiser::search_status::step_limit ? 'l' : 'c';
     std::printf("     {'%c', %s, %llu, %llu, 0x%016llxULL, %s, %s, %s, \"%s\"}%s\n", status, certain ? "true" : "false",
                 static_cast<unsigned long long>(r.steps), static_cast<unsigned long long>(r.evaluations),
                 static_cast<unsigned long long>(r.digest), hex(r.point.x).c_str(), hex(r.point.y).c_str(),
                 hex(r.point.z).c_str(), values_of(minimiser::report_line(r.point)).c_str(), separator);
+}
+
+void print_run(const replayed& replay, const char* separator)
+{
+    // A replay cut off at the step limit is still exact: the search with
+    // that limit is what the row predicts.
+    print_run(replay.result, replay.why != tools::replay::uncertainty::operand_order, separator);
+}
+
+// The run of order 2 (g++'s) where it is not order 0's, or else the next
+// that is not: the row holds two of double-double's runs.
+const tools::replay::order_run* other_run(const replayed& r)
+{
+    for (const int order : {2, 1, 3, 4, 5, 6, 7}) {
+        for (std::size_t i = 1; i < r.by_order.size(); ++i) {
+            if ((r.by_order[i].orders >> static_cast<unsigned>(order) & 1U) != 0) {
+                return &r.by_order[i];
+            }
+        }
+    }
+    return nullptr;
 }
 
 struct start_line {
@@ -179,7 +194,9 @@ void write_table(const std::vector<start_line>& starts, const std::vector<row>& 
                 "// Each row: the start, its step limit, whether the tests replay it everywhere, and\n"
                 "// for binary64, x87, double-double and binary128: status, whether every machine\n"
                 "// of the format makes the run, steps, evaluations, digest, the point and the\n"
-                "// line's numbers.\n");
+                "// line's numbers; then double-double's operand orders that make its run, and\n"
+                "// the run of the others, with their orders, where they make another.\n"
+                "const predictions::prediction table[] = {\n");
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const start_line& s = starts[i];
         if (!s.comment.empty()) {
@@ -187,12 +204,87 @@ void write_table(const std::vector<start_line>& starts, const std::vector<row>& 
         }
         std::printf("{%s, %s, %s, %lluULL, %s, {\n", hex(s.start.x).c_str(), hex(s.start.y).c_str(),
                     hex(s.start.z).c_str(), static_cast<unsigned long long>(s.limit), s.everywhere ? "true" : "false");
+        const replayed& dd = rows[i].formats[2];
         print_run(rows[i].formats[0], ",");
         print_run(rows[i].formats[1], ",");
-        print_run(rows[i].formats[2], ",");
+        print_run(dd, ",");
         print_run(rows[i].formats[3], "");
+        const tools::replay::order_run* other = other_run(dd);
+        std::printf("}, 0x%02x, ", static_cast<unsigned>(dd.by_order.front().orders));
+        if (other == nullptr) {
+            std::printf("{'-', false, 0, 0, 0, 0, 0, 0, \"\"}, 0x00},\n");
+        } else {
+            std::printf("\n");
+            print_run(other->result, false, ",");
+            std::printf("     0x%02x},\n", static_cast<unsigned>(other->orders));
+        }
+    }
+    std::printf("};\n");
+}
+
+// Points where the operand orders give the objective different values:
+// candidates in a fixed pseudo-random sequence, each kept where it tells
+// apart two orders that the points kept so far do not, until every two
+// orders are told apart (or 10,000 have been tried).
+std::vector<minimiser::search_point> order_probes()
+{
+    using tools::replay::double_double_objective;
+    using tools::replay::operand_orders;
+    const auto apart = [](const minimiser::search_point& p, int a, int b) {
+        const auto va = double_double_objective(p.x, p.y, p.z, a);
+        const auto vb = double_double_objective(p.x, p.y, p.z, b);
+        return !predictions::same_double_bits(va.first, vb.first) ||
+               !predictions::same_double_bits(va.second, vb.second);
+    };
+    bool told[operand_orders][operand_orders] = {};
+    int left = operand_orders * (operand_orders - 1) / 2;
+    std::vector<minimiser::search_point> chosen;
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    const auto coordinate = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        // 1 to 2, times a power of two from 2^-8 to 2^7, either sign.
+        const double fraction = 1.0 + static_cast<double>(state >> 12U) * 0x1p-52;
+        const int exponent = static_cast<int>((state >> 4U) & 15U) - 8;
+        return ((state >> 3U) & 1U) != 0 ? -std::ldexp(fraction, exponent) : std::ldexp(fraction, exponent);
+    };
+    for (int tried = 0; tried < 10000 && left > 0; ++tried) {
+        const minimiser::search_point c{coordinate(), coordinate(), coordinate()};
+        bool adds = false;
+        for (int a = 0; a < operand_orders; ++a) {
+            for (int b = a + 1; b < operand_orders; ++b) {
+                if (!told[a][b] && apart(c, a, b)) {
+                    told[a][b] = true;
+                    --left;
+                    adds = true;
+                }
+            }
+        }
+        if (adds) {
+            chosen.push_back(c);
+        }
+    }
+    return chosen;
+}
+
+void write_probes()
+{
+    std::printf("\n// Points where the operand orders give the objective different values in\n"
+                "// double-double, and each order's value: its high doubles, then its low ones.\n"
+                "const predictions::order_probe order_probes[] = {\n");
+    for (const minimiser::search_point& p : order_probes()) {
+        std::printf("{%s, %s, %s,\n {", hex(p.x).c_str(), hex(p.y).c_str(), hex(p.z).c_str());
+        for (int order = 0; order < tools::replay::operand_orders; ++order) {
+            std::printf("%s%s", order == 0 ? "" : ", ",
+                        hex(tools::replay::double_double_objective(p.x, p.y, p.z, order).first).c_str());
+        }
+        std::printf("},\n {");
+        for (int order = 0; order < tools::replay::operand_orders; ++order) {
+            std::printf("%s%s", order == 0 ? "" : ", ",
+                        hex(tools::replay::double_double_objective(p.x, p.y, p.z, order).second).c_str());
+        }
         std::printf("}},\n");
     }
+    std::printf("};\n");
 }
 
 } // namespace
@@ -230,6 +322,7 @@ int main(int argc, char** argv)
         return refuse("cannot write " + tools::arguments::quoted(partial));
     }
     write_table(*starts, rows);
+    write_probes();
     int status = minimiser::close_stdout(program);
     if (!output.empty()) {
         if (status == 0 && std::rename(partial.c_str(), output.c_str()) != 0) {

@@ -319,76 +319,122 @@ double fms(double a, double c, double t)
 
 // ---- IBM double-double, as libgcc computes it
 
-// A pair of binary64 values, each operation a fixed sequence of binary64
-// operations: libgcc's __gcc_qadd and __gcc_qmul, the latter with a fused
-// multiply-subtract. Which operand of an addition is passed first is each
-// compiler's choice at each addition (g++ 12 passes xx first in xx + yy but
-// 2z^2 first in sum + 2z^2), and the sequence is not symmetric in them:
-// this replay passes the left one first everywhere, and says its line only
-// where no choice of orders could change a decision (see order_check). A
-// value that overflows double's range takes libgcc's branches for
-// infinities, which are not replayed: the replay marks it instead.
+// Whether a binary64 value is infinite or NaN, as libgcc's nonfinite()
+// asks: not below infinity in magnitude.
+template <class Binary64>
+bool nonfinite(const Binary64& v)
+{
+    return !v.finite();
+}
+
+// a * d + w rounded once, as libgcc's __gcc_qmul computes its cross terms
+// on every Debian PowerPC port (GCC contracts a*d + b*c there into one
+// fmadd, w = b*c). Where a or d is zero, a*d is an exact zero and the sum
+// is v + w's; elsewhere exactly.
+template <class Binary64>
+Binary64 cross_terms(const Binary64& a, const Binary64& d, const Binary64& w)
+{
+    if (a.is_zero() || d.is_zero()) {
+        return (a * d) + w;
+    }
+    if (!a.finite() || !d.finite() || !w.finite()) {
+        return (a * d) + w; // an infinity or NaN, as the fused sum would be
+    }
+    const binary exact_sum = binary::from_double(to_double(a)) * binary::from_double(to_double(d)) +
+                             binary::from_double(to_double(w));
+    return Binary64(to_double(emulated_binary64::rounded(exact_sum)));
+}
+
+// A pair of binary64 values, each operation libgcc's sequence of binary64
+// operations, its branches for infinities and NaN included:
+// ldouble_qadd_internal (behind __gcc_qadd and __gcc_qsub) and __gcc_qmul,
+// whose fused multiply-subtract gives the low part of a*c exactly. A value
+// libgcc returns as a double (a zero low sum, an infinite or NaN result)
+// has the low double +0, as the conversion gives it.
 template <class binary64>
 struct double_double {
     binary64 hi;
     binary64 lo;
-    bool overflowed = false;
 
     double_double() = default;
     explicit double_double(double d) : hi(d), lo(0.0) {}
-    double_double(binary64 h, binary64 l, bool o) : hi(h), lo(l), overflowed(o || !h.finite() || !l.finite()) {}
+    double_double(binary64 h, binary64 l) : hi(h), lo(l) {}
 
-    // __gcc_qadd(a, aa, c, cc), in its order of operations.
-    friend double_double operator+(const double_double& x, const double_double& y)
+    static double_double of(const binary64& d) { return {d, binary64(0.0)}; }
+
+    // __gcc_qadd(a, aa, c, cc): x's parts first, as the caller passed them.
+    static double_double add(const double_double& x, const double_double& y)
     {
         const binary64& a = x.hi;
         const binary64& aa = x.lo;
         const binary64& c = y.hi;
         const binary64& cc = y.lo;
-        const bool o = x.overflowed || y.overflowed;
-        const binary64 z = a + c;
+        binary64 z = a + c;
+        if (nonfinite(z)) {
+            if (!z.finite() && !(z >= z)) {
+                return of(z); // NaN
+            }
+            z = ((cc + aa) + c) + a;
+            if (nonfinite(z)) {
+                return of(z);
+            }
+            const binary64 zz = aa + cc;
+            const binary64 abs_a = a >= binary64(0.0) ? a : binary64(0.0) - a;
+            const binary64 abs_c = c >= binary64(0.0) ? c : binary64(0.0) - c;
+            const binary64 xl = abs_a > abs_c ? ((a - z) + c) + zz : ((c - z) + a) + zz;
+            return {z, xl};
+        }
         const binary64 q = a - z;
         const binary64 zz = (((q + c) + (a - (q + z))) + aa) + cc;
         if (zz.is_zero()) {
-            return {z, binary64(0.0), o};
+            return of(z);
         }
         const binary64 xh = z + zz;
-        const binary64 xl = (z - xh) + zz;
-        return {xh, xl, o};
+        if (nonfinite(xh)) {
+            return of(xh);
+        }
+        return {xh, (z - xh) + zz};
     }
 
-    // __gcc_qsub(a, aa, c, cc) is __gcc_qadd(a, aa, -c, -cc).
-    friend double_double operator-(const double_double& x, const double_double& y)
+    // __gcc_qsub(a, aa, c, cc) is ldouble_qadd_internal(a, aa, -c, -cc).
+    static double_double subtract(const double_double& x, const double_double& y)
     {
-        const binary64 zero(0.0);
-        return x + double_double{zero - y.hi, zero - y.lo, y.overflowed};
+        return add(x, negated(y));
     }
 
-    // __gcc_qmul(a, b, c, d) in its C source's order of operations: the
-    // cross terms a*d and b*c as two products and a sum. libgcc as built
-    // for ppc64le fuses that sum into a multiply-add, which rounds some
-    // products with nonzero low parts differently in the last bit; every
-    // product this search forms (x*x, y*y, (2z)*z, x*y of doubles widened)
-    // has both low parts zero, where the cross terms are zero either way.
-    friend double_double operator*(const double_double& x, const double_double& y)
+    static double_double negated(const double_double& y)
+    {
+        const auto minus = [](const binary64& v) { return binary64(-to_double(v)); };
+        return {minus(y.hi), minus(y.lo)};
+    }
+
+    // __gcc_qmul(a, b, c, d).
+    static double_double multiply(const double_double& x, const double_double& y)
     {
         const binary64& a = x.hi;
         const binary64& b = x.lo;
         const binary64& c = y.hi;
         const binary64& d = y.lo;
-        const bool o = x.overflowed || y.overflowed;
         const binary64 t = a * c;
-        if (t.is_zero() || !t.finite()) {
-            return {t, binary64(0.0), o};
+        if (t.is_zero() || nonfinite(t)) {
+            return of(t);
         }
-        binary64 tau(fms<binary64>(to_double(a), to_double(c), to_double(t)));
-        const binary64 v = a * d;
+        const binary64 tau = binary64(fms<binary64>(to_double(a), to_double(c), to_double(t)));
         const binary64 w = b * c;
-        tau = tau + (v + w);
-        const binary64 u = t + tau;
-        const binary64 xl = (t - u) + tau;
-        return {u, xl, o};
+        const binary64 sum = cross_terms(a, d, w) + tau;
+        const binary64 u = t + sum;
+        if (nonfinite(u)) {
+            return of(u);
+        }
+        return {u, (t - u) + sum};
     }
+
+    // The search's own arithmetic on coordinates (the step, each probe and
+    // walk point): the left operand first. Every order gives the same there:
+    // a double and the step, whose low parts' sum is exact.
+    friend double_double operator+(const double_double& x, const double_double& y) { return add(x, y); }
+    friend double_double operator-(const double_double& x, const double_double& y) { return subtract(x, y); }
+    friend double_double operator*(const double_double& x, const double_double& y) { return multiply(x, y); }
 
     // As the hardware compares them: the high doubles, and where they are
     // equal the low ones.
@@ -409,137 +455,180 @@ double to_double(const double_double<Binary64>& a)
     return to_double(a.hi + a.lo);
 }
 
-// Whether a comparison of the replay's double-double values comes out the
-// same whatever order each of the objective's additions takes its operands
-// in. Every order gives a value within gamma_4(2^-104) S < 2^-102 (1 +
-// 2^-90) S of the exact one, S = x^2 + y^2 + 2z^2 + |xy| at the point (see
-// the margin tool's bound for double-double), so two orders' values differ
-// by less than twice that: a decision whose gap exceeds the sum of those
-// at its two points is every order's. So is a tie where the objective's
-// four products (x^2, y^2, 2z^2, xy) have the same values at both points,
-// as between the probes along z: every order then adds the same operands,
-// and the values stay equal. (A product comes out the same in either
-// order, as do the coordinates' own additions, a double and the step: their
-// low parts are exact sums.)
-class order_check {
-public:
-    template <class Binary64>
-    void operator()(const minimiser::comparison_event<double_double<Binary64>>& e)
+// The objective in double-double with its three additions' operands in
+// `order` (see operand_order_name): which operand each addition passes
+// first is the compiler's choice, and libgcc's sequence is not symmetric
+// in them. The products come out the same either way round.
+template <class Binary64>
+struct objective_terms {
+    using number = double_double<Binary64>;
+    number xx, yy, zz2, xy;
+
+    // x^2, y^2, (2z)z and xy, in libgcc's products.
+    objective_terms(double x, double y, double z)
     {
-        if (unsafe_) {
-            return;
-        }
-        const binary gap = (exact_value(e.first) - exact_value(e.second)).magnitude();
-        if (gap.is_zero()) {
-            unsafe_ = !same_products<Binary64>(e.first_at, e.second_at);
-            return;
-        }
-        // In exact arithmetic, the same on every machine, with the bound's
-        // factor 2^-101 taken onto the gap: gap 2^101 > (S1 + S2)(1 +
-        // 2^-40), the last factor a margin for the sums' reduction of far
-        // operands.
-        binary scaled = gap;
-        scaled.exponent += 101;
-        const binary sum = scale(e.first_at) + scale(e.second_at);
-        binary margin = sum;
-        margin.exponent -= 40;
-        if (!(scaled > sum + margin)) {
-            unsafe_ = true;
-        }
+        const number nx(x);
+        const number ny(y);
+        const number nz(z);
+        xx = number::multiply(nx, nx);
+        yy = number::multiply(ny, ny);
+        zz2 = number::multiply(number::multiply(number(2.0), nz), nz);
+        xy = number::multiply(nx, ny);
     }
-
-    bool safe() const { return !unsafe_; }
-
-private:
-    template <class Binary64>
-    static binary exact_value(const double_double<Binary64>& v)
-    {
-        return binary::from_double(to_double(v.hi)) + binary::from_double(to_double(v.lo));
-    }
-
-    static binary scale(const search_point& p)
-    {
-        const binary x = binary::from_double(p.x);
-        const binary y = binary::from_double(p.y);
-        const binary z = binary::from_double(p.z);
-        return x * x + y * y + binary::from_double(2.0) * z * z + (x * y).magnitude();
-    }
-
-    template <class Binary64>
-    static bool same_products(const search_point& a, const search_point& b)
-    {
-        using number = double_double<Binary64>;
-        const auto products = [](const search_point& p) {
-            const number x(p.x);
-            const number y(p.y);
-            const number z(p.z);
-            return std::array<number, 4>{x * x, y * y, (number(2.0) * z) * z, x * y};
-        };
-        const std::array<number, 4> pa = products(a);
-        const std::array<number, 4> pb = products(b);
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (pa[i] > pb[i] || pb[i] > pa[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool unsafe_ = false;
 };
+
+template <class Binary64>
+double_double<Binary64> objective_in_order(double x, double y, double z, int order)
+{
+    using number = double_double<Binary64>;
+    const objective_terms<Binary64> t(x, y, z);
+    number sum = (order & 1) != 0 ? number::add(t.yy, t.xx) : number::add(t.xx, t.yy);
+    sum = (order & 2) != 0 ? number::add(t.zz2, sum) : number::add(sum, t.zz2);
+    return (order & 4) != 0 ? number::add(number::negated(t.xy), sum) : number::subtract(sum, t.xy);
+}
 
 // ---- The replays
 
-template <class Number>
-bool leaves_range(const Number& /*v*/)
+template <class Number, class F>
+replayed replay_with(const F& f, search_point start, std::uint64_t step_limit)
 {
-    return false;
-}
-
-template <class Binary64>
-bool leaves_range(const double_double<Binary64>& v)
-{
-    return v.overflowed;
-}
-
-template <class Number>
-inline constexpr bool is_double_double = false;
-template <class Binary64>
-inline constexpr bool is_double_double<double_double<Binary64>> = true;
-
-// What a replay observes: each line search, and for double-double each
-// comparison's safety from the compiler's operand orders.
-struct replay_observer {
-    move_recorder moves;
-    order_check* orders;
-    void operator()(const minimiser::line_search_event& e) const { moves(e); }
-    template <class Binary64>
-    void operator()(const minimiser::comparison_event<double_double<Binary64>>& e) const
-    {
-        (*orders)(e);
+    replayed out;
+    const auto r = minimiser::coordinate_search_in<Number>(f, start, move_recorder{&out.result}, step_limit);
+    finish(out.result, r);
+    if (r.status == minimiser::search_status::step_limit) {
+        out.why = uncertainty::cut_off;
     }
-};
+    return out;
+}
 
+// The objective's own sequence of operations, in Number.
 template <class Number>
 replayed replay_in(search_point start, std::uint64_t step_limit)
 {
-    bool left_range = false;
-    // The objective's own sequence of operations, in Number.
-    const auto f = [&left_range](double x, double y, double z) {
-        const auto v = minimiser::objective_in<Number>(Number(x), Number(y), Number(z));
-        left_range = left_range || leaves_range(v);
+    const auto f = [](double x, double y, double z) {
+        return minimiser::objective_in<Number>(Number(x), Number(y), Number(z));
+    };
+    return replay_with<Number>(f, start, step_limit);
+}
+
+template <class Binary64>
+bool same_pair(const double_double<Binary64>& a, const double_double<Binary64>& b)
+{
+    return same_bits({to_double(a.hi), to_double(a.lo), 0.0}, {to_double(b.hi), to_double(b.lo), 0.0});
+}
+
+// The objective in every operand order at once, each addition made in
+// both orders only from operands that are the same in every order so far:
+// fourteen additions and five products for the eight values, and whether
+// they are all the same.
+template <class Binary64>
+bool every_order_value(double x, double y, double z, std::array<double_double<Binary64>, operand_orders>& out)
+{
+    using number = double_double<Binary64>;
+    const objective_terms<Binary64> t(x, y, z);
+    const number& xx = t.xx;
+    const number& yy = t.yy;
+    const number& zz2 = t.zz2;
+    const number& xy = t.xy;
+    const number minus_xy = number::negated(xy);
+    bool same = true;
+    const number sums[2] = {number::add(xx, yy), number::add(yy, xx)};
+    same = same && same_pair(sums[0], sums[1]);
+    for (int order = 0; order < operand_orders; ++order) {
+        const number& sum = sums[order & 1];
+        if ((order & 1) != 0 && same) {
+            out[static_cast<std::size_t>(order)] = out[static_cast<std::size_t>(order - 1)];
+            continue;
+        }
+        const number total = (order & 2) != 0 ? number::add(zz2, sum) : number::add(sum, zz2);
+        out[static_cast<std::size_t>(order)] =
+            (order & 4) != 0 ? number::add(minus_xy, total) : number::subtract(total, xy);
+    }
+    for (int order = 1; order < operand_orders && same; ++order) {
+        same = same_pair(out[0], out[static_cast<std::size_t>(order)]);
+    }
+    return same;
+}
+
+// Order 0's value at a point and, where the orders do not all agree there,
+// every order's; a comparison then asks whether every order decides it as
+// order 0 does, and notes where one does not.
+template <class Binary64>
+struct ordered_value {
+    using number = double_double<Binary64>;
+    std::array<number, operand_orders> every;
+    bool differ = false; // whether the orders' values here differ
+    bool* parted = nullptr;
+
+    template <class Compare>
+    static bool decide(const ordered_value& a, const ordered_value& b, Compare compare)
+    {
+        const bool decision = compare(a.every[0], b.every[0]);
+        if ((a.differ || b.differ) && !*a.parted) {
+            for (std::size_t order = 1; order < operand_orders; ++order) {
+                if (compare(a.every[order], b.every[order]) != decision) {
+                    *a.parted = true;
+                    break;
+                }
+            }
+        }
+        return decision;
+    }
+    friend bool operator>(const ordered_value& a, const ordered_value& b)
+    {
+        return decide(a, b, [](const number& u, const number& v) { return u > v; });
+    }
+    friend bool operator>=(const ordered_value& a, const ordered_value& b)
+    {
+        return decide(a, b, [](const number& u, const number& v) { return u >= v; });
+    }
+};
+
+// Double-double in every operand order; the runs they make, each with the
+// orders that make it. Where there is more than one, the line is not the
+// format's but each order's. Order 0's run is made first, every comparison
+// asking whether each order would decide it the same way: where they all
+// would, every order makes that run, and the other seven need not be made.
+template <class Binary64>
+replayed replay_double_double(search_point start, std::uint64_t step_limit)
+{
+    using number = double_double<Binary64>;
+    bool parted = false;
+    const auto first = [&parted](double x, double y, double z) {
+        ordered_value<Binary64> v;
+        v.differ = !every_order_value<Binary64>(x, y, z, v.every);
+        v.parted = &parted;
         return v;
     };
     replayed out;
-    order_check orders;
-    const auto r =
-        minimiser::coordinate_search_in<Number>(f, start, replay_observer{{&out.result}, &orders}, step_limit);
-    finish(out.result, r);
-    if (left_range) {
-        out.why = uncertainty::overflowed;
-    } else if (r.status == minimiser::search_status::step_limit) {
-        out.why = uncertainty::cut_off;
-    } else if (is_double_double<Number> && !orders.safe()) {
+    {
+        const auto r = minimiser::coordinate_search_in<number>(first, start, move_recorder{&out.result}, step_limit);
+        finish(out.result, r);
+        if (r.status == minimiser::search_status::step_limit) {
+            out.why = uncertainty::cut_off;
+        }
+    }
+    if (!parted) {
+        out.by_order.push_back({out.result, every_order});
+        return out;
+    }
+    out.by_order.push_back({out.result, 1});
+    for (int order = 1; order < operand_orders; ++order) {
+        const auto f = [order](double x, double y, double z) { return objective_in_order<Binary64>(x, y, z, order); };
+        const replayed r = replay_with<number>(f, start, step_limit);
+        const auto bit = static_cast<unsigned char>(1U << static_cast<unsigned>(order));
+        bool found = false;
+        for (order_run& o : out.by_order) {
+            if (same_run(o.result, r.result)) {
+                o.orders = static_cast<unsigned char>(o.orders | bit);
+                found = true;
+            }
+        }
+        if (!found) {
+            out.by_order.push_back({r.result, bit});
+        }
+    }
+    if (out.by_order.size() > 1 && out.why == uncertainty::none) {
         out.why = uncertainty::operand_order;
     }
     return out;
@@ -582,6 +671,51 @@ replayed replay_binary128(search_point start, std::uint64_t step_limit)
 
 } // namespace
 
+std::pair<double, double> double_double_objective(double x, double y, double z, int order)
+{
+    const auto v = objective_in_order<binary64>(x, y, z, order);
+    return {to_double(v.hi), to_double(v.lo)};
+}
+
+namespace {
+
+using dd = double_double<binary64>;
+
+dd from_pair(const double_pair& v)
+{
+    return {binary64(v.first), binary64(v.second)};
+}
+
+double_pair to_pair(const dd& v)
+{
+    return {to_double(v.hi), to_double(v.lo)};
+}
+
+} // namespace
+
+double_pair double_double_sum(double_pair a, double_pair b)
+{
+    return to_pair(dd::add(from_pair(a), from_pair(b)));
+}
+
+double_pair double_double_difference(double_pair a, double_pair b)
+{
+    return to_pair(dd::subtract(from_pair(a), from_pair(b)));
+}
+
+double_pair double_double_product(double_pair a, double_pair b)
+{
+    return to_pair(dd::multiply(from_pair(a), from_pair(b)));
+}
+
+std::string operand_order_name(int order)
+{
+    std::string name = (order & 1) != 0 ? "y^2 + x^2" : "x^2 + y^2";
+    name += (order & 2) != 0 ? ", 2z^2 + sum" : ", sum + 2z^2";
+    name += (order & 4) != 0 ? ", -xy + sum" : ", sum - xy";
+    return name;
+}
+
 const char* format_name(format f)
 {
     switch (f) {
@@ -621,7 +755,7 @@ replayed replay(format f, search_point start, std::uint64_t step_limit)
     case format::x87:
         return replay_short<short_x87, emulated_x87>(start, step_limit);
     case format::double_double:
-        return replay_in<double_double<binary64>>(start, step_limit);
+        return replay_double_double<binary64>(start, step_limit);
     case format::binary128:
         break;
     }
@@ -636,7 +770,7 @@ replayed replay_emulated(format f, search_point start, std::uint64_t step_limit)
     case format::x87:
         return replay_in<emulated_x87>(start, step_limit);
     case format::double_double:
-        return replay_in<double_double<emulated_binary64>>(start, step_limit);
+        return replay_double_double<emulated_binary64>(start, step_limit);
     case format::binary128:
         break;
     }
@@ -650,11 +784,8 @@ std::string replayed::because(std::uint64_t step_limit) const
         return "";
     case uncertainty::cut_off:
         return "the replay was cut off at the step limit, " + std::to_string(step_limit) + " steps";
-    case uncertainty::overflowed:
-        return "a value overflows double's range, where libgcc's handling of infinities is not replayed";
     case uncertainty::operand_order:
-        return "a decision lies within double-double's rounding, where the order in which the compiler passes an "
-               "addition's operands can change it";
+        return "the orders in which a compiler may pass the objective's additions' operands make different runs";
     }
     return "";
 }
@@ -665,9 +796,9 @@ const char* arithmetic_of(format f)
     case format::binary64:
         return native_binary64_is_binary64 && platform_format() != format::binary64
                    ? "the machine's doubles"
-                   : "exact emulation in 64-bit integers";
+                   : "exact arithmetic in 64-bit integers";
     case format::x87:
-        return "exact emulation in 64-bit integers";
+        return "exact arithmetic in 64-bit integers";
     case format::double_double:
         return native_binary64_is_binary64 ? "libgcc's sequences in the machine's doubles"
                                            : "libgcc's sequences in emulated binary64";

@@ -69,13 +69,45 @@ void finish(run& r, const minimiser::search_result<Value>& s)
 enum class uncertainty {
     none,
     cut_off,       // the replay stopped at the step limit, where the program would walk on
-    overflowed,    // a double-double value overflowed: libgcc's branches for infinities are not replayed
-    operand_order, // double-double: a decision within its rounding, which an addition's operand order can change
+    operand_order, // double-double: the compiler's choice of operand orders makes more than one run
+};
+
+// IBM double-double's additions are libgcc calls whose result depends on
+// which operand comes first, and the compiler chooses at each of the
+// objective's three: bit 0 set, y^2 is passed before x^2; bit 1, 2z^2
+// before the sum; bit 2, the last step is __gcc_qadd(-xy, sum) instead of
+// __gcc_qsub(sum, xy). Measured: clang and g++ -O0 pass order 0, g++ -O1
+// and above order 2.
+inline constexpr int operand_orders = 8;
+inline constexpr unsigned char every_order = 0xff;
+
+// "x^2 + y^2, sum + 2z^2, sum - xy" and so on.
+std::string operand_order_name(int order);
+
+// The objective at a point in double-double with the operands in `order`,
+// as its high and low doubles.
+std::pair<double, double> double_double_objective(double x, double y, double z, int order);
+
+// libgcc's double-double sum, difference and product as the replays
+// compute them (in the machine's doubles where they are binary64), each
+// value its high and low doubles: for the tests to hold to the machine's.
+using double_pair = std::pair<double, double>;
+double_pair double_double_sum(double_pair a, double_pair b);
+double_pair double_double_difference(double_pair a, double_pair b);
+double_pair double_double_product(double_pair a, double_pair b);
+
+// A run and the operand orders (a bit each) that make it.
+struct order_run {
+    run result;
+    unsigned char orders = 0;
 };
 
 struct replayed {
-    run result;
+    run result; // for double-double, order 0's
     uncertainty why = uncertainty::none;
+    // Double-double: each different run the eight orders make, with its
+    // orders; one entry where they all make the same. Empty for the others.
+    std::vector<order_run> by_order;
 
     // Why the line is not certain, in words; empty where it is.
     std::string because(std::uint64_t step_limit) const;

@@ -99,8 +99,8 @@ struct uint128 {
 
     friend uint128 operator+(const uint128& a, const uint128& b)
     {
-        const std::uint64_t low = a.low + b.low;
-        return {a.high + b.high + (low < a.low ? 1U : 0U), low};
+        const std::uint64_t sum = a.low + b.low;
+        return {a.high + b.high + (sum < a.low ? 1U : 0U), sum};
     }
     friend uint128 operator-(const uint128& a, const uint128& b)
     {

@@ -48,7 +48,7 @@ fail() {
 status=$?
 # The check writes text, which on Windows ends its lines with \r\n.
 sed -i 's/\r$//' "$work/out" "$work/err"
-summary='^find_minimum_check: [a-z0-9-]* long double ([0-9]*-bit significand): [0-9]* of [0-9]* starts predicted, [0-9]* disagree$'
+summary='^find_minimum_check: [a-z0-9-]* long double ([0-9]*-bit significand[^)]*): [0-9]* of [0-9]* starts predicted, [0-9]* disagree$'
 
 case $case_name in
     agrees)

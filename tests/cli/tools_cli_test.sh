@@ -100,10 +100,19 @@ case $case_name in
     underflow)      refused "'-1e-400' underflows to zero: the least positive double is" "$@" 0 -1e-400 0 ;;
     unknown_option) refused "unknown option '--fast'" "$@" --fast ;;
     far_start)      refused "at distance 10000 from the minimum, takes more than 1000000 steps" "$@" 1e4 0 0 ;;
-    # A coordinate 2^-122 beside ones near 1: the exact arithmetic cannot
-    # align the run's sums, and the start is refused, not aborted on.
-    beyond_reach)
-        refused "this start's run is beyond the exact arithmetic's reach" "$@" -- 0x1.f44e97e2ca84cp-122 0x1.70f1d4d8aec00p-5 0x1.9cf762b72b5dep-1 ;;
+    # Coordinates from 2^-90 to 2^-250 beside ones near 1, whose squares lie
+    # too far apart for one alignment of their sums (they once aborted the
+    # tools): analysed, with every format's line or the reason it has none.
+    tiny_coordinates)
+        for start in "0x1.f44e97e2ca84cp-122 0x1.70f1d4d8aec00p-5 0x1.9cf762b72b5dep-1" "0.3 -0x1.8p-250 0.2" \
+            "-0x1.1p-90 0.7 0x1.3p-180"; do
+            # shellcheck disable=SC2086 # the start is three words
+            "$@" -- $start >"$work/out" 2>"$work/err" || fail "exit status $? from $start"
+            grep -q '^verdict: ' "$work/out" || fail "no verdict from $start"
+            [[ $(grep -c '^  \(binary64\|x87\|double-double\|binary128\) ' "$work/out") -eq 4 ]] ||
+                fail "not a line for every format from $start"
+        done
+        ;;
     # The trace program's command line.
     trace_help)     helped "$@" -h && helped "$@" --help ;;
     trace_dash)
@@ -152,9 +161,10 @@ CASES
         refused "line 2: not a number: 'x'" "$@" "$work/starts" "$work/table"
         cmp -s "$work/table" "$work/before" || fail "a refused input changed the table"
         [[ ! -e $work/table.partial ]] || fail "a partial table was left behind"
-        printf '0 0 0\n0x1.f44e97e2ca84cp-122 0x1.70f1d4d8aec00p-5 0x1.9cf762b72b5dep-1\n' >"$work/starts"
-        refused "this start's run is beyond the exact arithmetic's reach" "$@" "$work/starts" "$work/table"
-        cmp -s "$work/table" "$work/before" || fail "a start beyond reach changed the table"
+        printf '0x1.f44e97e2ca84cp-122 0x1.70f1d4d8aec00p-5 0x1.9cf762b72b5dep-1\n' >"$work/starts"
+        "$@" "$work/starts" "$work/table" >"$work/out" 2>"$work/err" || fail "exit status $? from a tiny coordinate"
+        grep -q '^{0x1.f44e97e2ca84cp-122, 0x1.70f1d4d8aecp-5, 0x1.9cf762b72b5dep-1, 1000000ULL, false, {$' \
+            "$work/table" || fail "no row for a tiny coordinate"
         ;;
     *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac

@@ -94,15 +94,17 @@ TEST(Objective, RoundsEachTermInLongDoubleNotDouble)
 //
 // IBM double-double has no hardware addition: a + b is a call of libgcc's
 // __gcc_qadd, and which operand a compiler passes first is its own choice,
-// addition by addition (tools/replay.cpp says what g++ 12 was seen to do;
-// its choice differs between additions). That routine
+// addition by addition (measured: both pass x^2 before y^2 and subtract
+// with __gcc_qsub(sum, xy); g++ -O1 and above pass 2z^2 before the sum,
+// clang and g++ -O0 the sum first; check/prediction.hpp numbers the
+// orders). That routine
 // rounds its intermediate sums in an order that depends on which operand
 // comes first, so it is not commutative bit for bit: at (-0.6, -0.6, 7e-4)
 // the two orders differ in the last bit of the low double. Both are what the
 // objective means, so that row accepts either; the other rows come out the
 // same in both orders, and (12.5, 12.5, 1e-5) alone tells every one of the
 // 112 ordered regroupings of the four terms from the objective's, whichever
-// order each addition takes. (No compiler fuses double-double arithmetic.)
+// order each addition takes. (No compiler fuses the calls themselves.)
 struct double_double {
     double hi, lo; // non-overlapping, so hi + lo is exact
 };

@@ -27,11 +27,10 @@ using testing_support::bits;
 using tools::replay::format;
 namespace replay = tools::replay;
 
-// What the replays predict from each start, written once by
-// find_minimum_predict on one machine (CI checks it is current).
-const prediction table[] = {
+// What the replays predict from each start (`table`) and the points that
+// tell double-double's operand orders apart (`order_probes`), written once
+// by find_minimum_predict on one machine (CI checks it is current).
 #include "predictions.inc"
-};
 
 std::string line_showing(const char* values)
 {
@@ -79,8 +78,17 @@ std::string start_of(const prediction& p)
     return bits(search_point{p.x, p.y, p.z}) + ", limit " + std::to_string(p.step_limit);
 }
 
-// The rows of this platform's format that every machine of it makes, each
-// a start and its run; nothing where the table does not cover the format.
+// The operand orders this build's objective takes, measured as the check
+// measures them.
+unsigned char own_orders()
+{
+    return predictions::measured_operand_orders(order_probes, std::size(order_probes),
+                                                [](double x, double y, double z) { return minimiser::objective(x, y, z); });
+}
+
+// The rows whose run the table holds for this platform (for double-double,
+// for its measured operand order), each a start and its run; nothing where
+// the table does not cover the format.
 std::optional<std::vector<std::pair<const prediction*, const predicted_run*>>> certain_rows()
 {
     const std::optional<int> own = platform_entry();
@@ -88,9 +96,10 @@ std::optional<std::vector<std::pair<const prediction*, const predicted_run*>>> c
         return std::nullopt;
     }
     std::vector<std::pair<const prediction*, const predicted_run*>> rows;
+    const unsigned char orders = own_orders();
     for (const prediction& p : table) {
-        if (p.in[*own].certain) {
-            rows.emplace_back(&p, &p.in[*own]);
+        if (const predicted_run* run = predictions::predicted_for(p, *own, orders)) {
+            rows.emplace_back(&p, run);
         }
     }
     return rows;
@@ -155,11 +164,17 @@ TEST(Predictions, EveryReplayGivesItsFormatsPrediction)
             SCOPED_TRACE(testing::Message() << replay::format_name(f) << " from " << start_of(p));
             const replay::replayed r = replay::replay(f, start, p.step_limit);
             const predicted_run& want = p.in[static_cast<int>(f)];
-            const bool certain = r.why == replay::uncertainty::none || r.why == replay::uncertainty::cut_off;
-            EXPECT_EQ(certain, want.certain) << r.because(p.step_limit);
-            EXPECT_EQ(r.why == replay::uncertainty::overflowed, want.status == '?');
-            if (want.status != '?') {
-                EXPECT_TRUE(as_predicted(r.result, want));
+            EXPECT_EQ(r.why != replay::uncertainty::operand_order, want.certain) << r.because(p.step_limit);
+            EXPECT_TRUE(as_predicted(r.result, want));
+            if (f == format::double_double) {
+                ASSERT_FALSE(r.by_order.empty());
+                EXPECT_EQ(r.by_order.front().orders, p.double_double_orders);
+                EXPECT_EQ(r.by_order.size() > 1, p.other_orders != 0);
+                for (std::size_t i = 1; i < r.by_order.size(); ++i) {
+                    if (r.by_order[i].orders == p.other_orders) {
+                        EXPECT_TRUE(as_predicted(r.by_order[i].result, p.other_run));
+                    }
+                }
             }
         }
     }
@@ -167,9 +182,9 @@ TEST(Predictions, EveryReplayGivesItsFormatsPrediction)
 
 // Where a replay runs in the machine's own arithmetic (doubles, or x86's
 // __float128), it is the format's: the exact emulation gives the same runs,
-// from the starts that reach double's subnormals, its overflow and a tie.
-// (Where a double-double value overflows, neither is a replay of libgcc.)
-// Double-double emulated is some twenty emulated doubles an operation, so
+// from the starts that reach double's subnormals, its overflow and a tie,
+// and the x87 and binary64 replays in 64-bit integers are the general
+// arithmetic's. Double-double emulated is some twenty emulated doubles an operation, so
 // it is compared from the first two starts alone.
 TEST(Predictions, NativeArithmeticReplaysAsTheEmulationDoes)
 {
@@ -194,8 +209,11 @@ TEST(Predictions, NativeArithmeticReplaysAsTheEmulationDoes)
             const replay::replayed native = replay::replay(f, start);
             const replay::replayed emulated = replay::replay_emulated(f, start);
             EXPECT_EQ(native.why, emulated.why);
-            if (native.why != replay::uncertainty::overflowed) {
-                EXPECT_TRUE(replay::same_run(native.result, emulated.result));
+            EXPECT_TRUE(replay::same_run(native.result, emulated.result));
+            ASSERT_EQ(native.by_order.size(), emulated.by_order.size());
+            for (std::size_t i = 0; i < native.by_order.size(); ++i) {
+                EXPECT_EQ(native.by_order[i].orders, emulated.by_order[i].orders);
+                EXPECT_TRUE(replay::same_run(native.by_order[i].result, emulated.by_order[i].result));
             }
             ++compared;
         }
@@ -203,6 +221,95 @@ TEST(Predictions, NativeArithmeticReplaysAsTheEmulationDoes)
     if (compared == 0) {
         GTEST_SKIP() << "every format is emulated here";
     }
+}
+
+// The order probes tell every two operand orders apart, and where long
+// double is double-double the objective here takes exactly one of them.
+TEST(OperandOrders, TheProbesTellEveryOrderApart)
+{
+    for (int a = 0; a < replay::operand_orders; ++a) {
+        for (int b = a + 1; b < replay::operand_orders; ++b) {
+            bool apart = false;
+            for (const predictions::order_probe& p : order_probes) {
+                const auto va = replay::double_double_objective(p.x, p.y, p.z, a);
+                const auto vb = replay::double_double_objective(p.x, p.y, p.z, b);
+                apart = apart || !predictions::same_double_bits(va.first, vb.first) ||
+                        !predictions::same_double_bits(va.second, vb.second);
+            }
+            EXPECT_TRUE(apart) << "orders " << a << " and " << b;
+        }
+    }
+    const unsigned orders = own_orders();
+    if (LDBL_MANT_DIG == 106) {
+        EXPECT_TRUE(orders != 0 && (orders & (orders - 1)) == 0) << "orders measured: " << orders;
+    } else {
+        EXPECT_EQ(orders, predictions::every_order);
+    }
+}
+
+// libgcc's own double-double arithmetic, where long double is it, against
+// the replay's, bit for bit: sums, differences and products of values with
+// nonzero low parts (where the fused cross terms of the product round
+// otherwise than two products and a sum would), of close and far
+// magnitudes, and near overflow, where libgcc takes its branches for
+// infinities.
+TEST(OperandOrders, TheReplayComputesAsLibgccDoes)
+{
+    if (LDBL_MANT_DIG != 106 || sizeof(long double) != 2 * sizeof(double)) {
+        GTEST_SKIP() << "long double here is not IBM double-double";
+    }
+    const auto parts = [](long double v) {
+        double p[2] = {};
+        std::memcpy(p, &v, sizeof p);
+        return replay::double_pair{p[0], p[1]};
+    };
+    const auto make = [](double hi, double lo) {
+        long double v = 0;
+        const double p[2] = {hi, lo};
+        std::memcpy(&v, p, sizeof p);
+        return v;
+    };
+    std::uint64_t state = 12345;
+    const auto next = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state;
+    };
+    const auto value = [&](int exponent_range) {
+        const double hi = std::ldexp(1.0 + static_cast<double>(next() >> 12U) * 0x1p-52,
+                                     static_cast<int>(next() % static_cast<std::uint64_t>(2 * exponent_range + 1)) -
+                                         exponent_range);
+        // A low part below half an ulp of the high one, either sign.
+        const double lo = std::ldexp(static_cast<double>(next() >> 12U) * 0x1p-52 - 0.5, std::ilogb(hi) - 53);
+        return make((next() & 1U) != 0 ? -hi : hi, lo);
+    };
+    int differing = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int range = i < 3000 ? 20 : 1023; // then magnitudes out to overflow
+        const volatile long double a = value(range);
+        const volatile long double b = value(range);
+        const replay::double_pair pa = parts(a);
+        const replay::double_pair pb = parts(b);
+        const auto same = [](replay::double_pair u, replay::double_pair v) {
+            return predictions::same_double_bits(u.first, v.first) && predictions::same_double_bits(u.second, v.second);
+        };
+        const replay::double_pair sum = parts(a + b);
+        const replay::double_pair difference = parts(a - b);
+        const replay::double_pair product = parts(a * b);
+        // Which operand the compiler passes first is its own choice.
+        const replay::double_pair minus_b{-pb.first, -pb.second};
+        const bool sum_agrees = same(sum, replay::double_double_sum(pa, pb)) || same(sum, replay::double_double_sum(pb, pa));
+        const bool difference_agrees = same(difference, replay::double_double_difference(pa, pb)) ||
+                                       same(difference, replay::double_double_sum(minus_b, pa));
+        const bool product_agrees =
+            same(product, replay::double_double_product(pa, pb)) || same(product, replay::double_double_product(pb, pa));
+        if (!sum_agrees || !difference_agrees || !product_agrees) {
+            if (++differing <= 5) {
+                ADD_FAILURE() << std::hexfloat << "a = (" << pa.first << ", " << pa.second << "), b = (" << pb.first
+                              << ", " << pb.second << ")";
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // The signed distance from b to a in units in the last place, for doubles of
