@@ -17,6 +17,8 @@ parts=(
     include/find_minimum/detail/objective_in.hpp
     include/find_minimum/objective.hpp
     include/find_minimum/report.hpp
+    include/find_minimum/environment.hpp
+    src/nearest_rounding.hpp
     src/report_check.hpp
     src/report.cpp
     check/prediction.hpp
@@ -56,12 +58,12 @@ HEADER
             # The library's headers compile their bodies only where the
             # requirements hold; what follows them is compiled so too: a
             # compiler they refuse meets their one error and no more.
-            if [[ $part == src/report_check.hpp ]]; then
+            if [[ $part == src/nearest_rounding.hpp ]]; then
                 printf '#if FIND_MINIMUM_REQUIREMENTS_MET\n\n'
             fi
             sed -e '/^#pragma once$/d' \
                 -e '/^#include <find_minimum\//d' \
-                -e '/^#include "\(report_check\|prediction\|quoted\)\.hpp"$/d' \
+                -e '/^#include "\(nearest_rounding\|report_check\|prediction\|quoted\)\.hpp"$/d' \
                 -e "/^#include \"predictions.inc\"\$/{r $root/$table" -e 'd}' \
                 "$root/$part" || exit 1
         done

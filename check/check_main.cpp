@@ -14,14 +14,15 @@
 // start that disagrees, naming the fields that differ (with -v, each field
 // of both runs follows), then a summary. Exit status 0: every start agrees;
 // 1: one or more disagree, or the report could not be written; 2: it cannot
-// tell which prediction applies (an unknown format, long double arithmetic
-// narrower than its format, a printf that cannot format the line) or an
-// argument it does not take.
+// tell which prediction applies (an unknown format, a rounding direction
+// other than to nearest, long double arithmetic narrower than its format, a
+// printf that cannot format the line) or an argument it does not take.
 
 #include "prediction.hpp"
 #include "quoted.hpp"
 #include "report_check.hpp"
 #include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/environment.hpp>
 #include <find_minimum/objective.hpp>
 
 #include <cerrno>
@@ -228,7 +229,17 @@ int main(int argc, char** argv)
                                         LDBL_MANT_DIG, FLT_RADIX, LDBL_MAX_EXP));
         return refuse(why);
     }
-    const int measured = predictions::measured_long_double_precision();
+    // The predictions are of round to nearest: another direction is no
+    // fault of the toolchain's, and nothing to compare.
+    const minimiser::rounding_direction rounding = minimiser::measured_rounding();
+    if (rounding != minimiser::rounding_direction::to_nearest) {
+        static_cast<void>(std::snprintf(why, sizeof why,
+                                        "the floating-point arithmetic rounds %s here, not to nearest: no prediction "
+                                        "applies",
+                                        minimiser::rounding_direction_name(rounding)));
+        return refuse(why);
+    }
+    const int measured = minimiser::measured_long_double_precision();
     if (measured != LDBL_MANT_DIG) {
         static_cast<void>(std::snprintf(why, sizeof why,
                                         "long double arithmetic rounds to %d bits here, not the %d of its format: "

@@ -774,6 +774,15 @@ enum class report_status {
     // Standard output refused the line; errno says why. Part of it may have
     // been written.
     write_failed,
+    // The floating-point rounding direction is not to nearest and could not
+    // be set to it for the search: nothing was written (find_minimum only;
+    // it sets the direction for the search where it can, and puts the
+    // caller's back after).
+    rounding_not_nearest,
+    // Long double arithmetic rounds to fewer bits than the search needs
+    // (least_search_precision; x87 precision control at 24 bits, say):
+    // nothing was written (find_minimum only).
+    arithmetic_too_narrow,
 };
 
 // Writes the program's one line of output for `p` to standard output. The
@@ -801,9 +810,176 @@ FIND_MINIMUM_END_NAMESPACE
 
 #endif
 
-// ---- src/report_check.hpp
+// ---- include/find_minimum/environment.hpp
+
+
+// The floating-point environment the search runs in, measured by its own
+// arithmetic: the precision long double really rounds to, and the rounding
+// direction. The search's line is defined in round to nearest at long
+// double's full precision; these say whether that is what this machine
+// gives, whatever its fenv.h or control words claim.
+
 
 #if FIND_MINIMUM_REQUIREMENTS_MET
+
+
+FIND_MINIMUM_BEGIN_NAMESPACE
+
+enum class rounding_direction { to_nearest, downward, upward, toward_zero, unknown };
+
+// "to nearest", "downward", "upward", "toward zero", "unknown".
+inline const char* rounding_direction_name(rounding_direction r)
+{
+    switch (r) {
+    case rounding_direction::to_nearest:
+        return "to nearest";
+    case rounding_direction::downward:
+        return "downward";
+    case rounding_direction::upward:
+        return "upward";
+    case rounding_direction::toward_zero:
+        return "toward zero";
+    case rounding_direction::unknown:
+        break;
+    }
+    return "unknown";
+}
+
+namespace detail {
+
+// The direction `Real` arithmetic rounds in, from three sums whose exact
+// values lie an eighth of an ulp from a representable number: 1 + e, 1 - e
+// and -1 - e. Through volatile objects, so that nothing is worked out at
+// compile time in the compiler's assumed direction.
+template <class Real>
+rounding_direction measured_rounding_of(Real eighth_of_an_ulp)
+{
+    const volatile Real one = 1;
+    const volatile Real e = eighth_of_an_ulp;
+    const volatile Real up = one + e;
+    const volatile Real down = one - e;
+    const volatile Real below = -one - e;
+    const bool rounded_up = up > one;
+    const bool rounded_down = down < one;
+    const bool away_below = below < -one;
+    if (!rounded_up && !rounded_down && !away_below) {
+        return rounding_direction::to_nearest;
+    }
+    if (rounded_up && !rounded_down) {
+        return rounding_direction::upward;
+    }
+    if (!rounded_up && rounded_down) {
+        return away_below ? rounding_direction::downward : rounding_direction::toward_zero;
+    }
+    return rounding_direction::unknown;
+}
+
+} // namespace detail
+
+// The rounding direction of this machine's arithmetic now: double's, and
+// long double's where it is a format of its own (its x87 unit has a
+// control word of its own); the first that is not to nearest.
+inline rounding_direction measured_rounding()
+{
+    const rounding_direction in_double = detail::measured_rounding_of<double>(DBL_EPSILON / 8);
+    if (in_double != rounding_direction::to_nearest || LDBL_MANT_DIG == DBL_MANT_DIG || LDBL_MANT_DIG == 106) {
+        // IBM double-double's arithmetic is double's, in libgcc.
+        return in_double;
+    }
+    return detail::measured_rounding_of<long double>(LDBL_EPSILON / 8);
+}
+
+// The precision long double arithmetic really rounds to here, measured:
+// 1 + 2^-p rounds to 1 (a tie, to even) first at that p. x87's precision
+// control can make it 53 or 24 while long double keeps its 64-bit
+// significand. Through memory, so that nothing is worked out at compile
+// time. IBM double-double holds 1 + 2^-p far beyond its 106 bits: there is
+// no one precision to measure, and no precision control either. In round
+// to nearest only.
+inline int measured_long_double_precision()
+{
+    if (LDBL_MANT_DIG == 106) {
+        return LDBL_MANT_DIG;
+    }
+    const volatile long double one = 1.0L;
+    volatile long double eps = 0.5L;
+    int p = 1;
+    for (; p < 2 * LDBL_MANT_DIG; ++p) {
+        const volatile long double sum = one + eps;
+        if (!(sum > one)) {
+            break;
+        }
+        eps = eps / 2.0L;
+    }
+    return p;
+}
+
+// The fewest bits long double arithmetic may round to for the search's
+// line to be its format's: the search forms its coordinates in long double
+// before rounding them to double, so they need double's 53 bits (and the
+// program's own start needs 25 for its decisions, as the margin tool's
+// certificate shows).
+inline constexpr int least_search_precision = DBL_MANT_DIG;
+
+FIND_MINIMUM_END_NAMESPACE
+
+#endif
+
+// ---- src/nearest_rounding.hpp
+
+#if FIND_MINIMUM_REQUIREMENTS_MET
+
+
+// The floating-point environment the library's own searches and lines are
+// made in: round to nearest, whatever the caller has set. The line is
+// defined as the search's result in round to nearest, and C's printf
+// rounds %f in the current direction too; so for the length of a search
+// or of a line's formatting the direction is set to nearest where it is
+// not, and the caller's environment is put back after, with any exception
+// the work raised added to its flags.
+
+
+#include <cfenv>
+
+FIND_MINIMUM_BEGIN_NAMESPACE
+
+namespace detail {
+
+// Set and put back by hand, not by a destructor: nothing the search calls
+// throws, and a destructor would have the program link the C++ runtime's
+// unwinder for it.
+class nearest_rounding {
+public:
+    // Sets round to nearest where the arithmetic does not round so now.
+    void begin()
+    {
+        if (measured_rounding() != rounding_direction::to_nearest) {
+            changed_ = std::fegetenv(&saved_) == 0 && std::fesetround(FE_TONEAREST) == 0;
+        }
+    }
+    // Puts the caller's environment back, with the exceptions raised since.
+    void end()
+    {
+        if (changed_) {
+            static_cast<void>(std::feupdateenv(&saved_));
+            changed_ = false;
+        }
+    }
+
+    // Whether the arithmetic now rounds to nearest: where the environment
+    // could not be set, it does not.
+    static bool in_force() { return measured_rounding() == rounding_direction::to_nearest; }
+
+private:
+    std::fenv_t saved_{};
+    bool changed_ = false;
+};
+
+} // namespace detail
+
+FIND_MINIMUM_END_NAMESPACE
+
+// ---- src/report_check.hpp
 
 
 // The report's formatting and its check, apart from the installed headers:
@@ -1050,12 +1226,15 @@ bool report_says(const char* text, std::size_t length, double x, double y, doubl
 
 std::size_t checked_report(report_formatter format, char* buffer, double x, double y, double z)
 {
+    // printf's %f rounds in the current direction: the line's digits are
+    // those of round to nearest.
+    nearest_rounding nearest;
+    nearest.begin();
     const int length = format(buffer, report_capacity, x, y, z);
-    if (length <= 0 || static_cast<std::size_t>(length) >= report_capacity ||
-        !report_says(buffer, static_cast<std::size_t>(length), x, y, z)) {
-        return 0;
-    }
-    return static_cast<std::size_t>(length);
+    const bool says = length > 0 && static_cast<std::size_t>(length) < report_capacity &&
+                      report_says(buffer, static_cast<std::size_t>(length), x, y, z);
+    nearest.end();
+    return says ? static_cast<std::size_t>(length) : 0;
 }
 
 report_status write_report(std::FILE* out, report_formatter format, const search_point& p)
@@ -1268,31 +1447,6 @@ inline bool printf_writes_exact_decimals()
     return length > 0 && std::strcmp(text, "1267650600228229401496703205376") == 0;
 }
 
-// The precision long double arithmetic really rounds to here, measured,
-// which decides whether its format's predictions apply: 1 + 2^-p rounds to 1
-// (a tie, to even) first at that p. x87's precision control can make it 53
-// or 24 while long double keeps its 64-bit significand. Through memory, so
-// that nothing is worked out at compile time. IBM double-double holds 1 +
-// 2^-p far beyond its 106 bits: there is no one precision to measure, and no
-// precision control either.
-inline int measured_long_double_precision()
-{
-    if (LDBL_MANT_DIG == 106) {
-        return LDBL_MANT_DIG;
-    }
-    const volatile long double one = 1.0L;
-    volatile long double eps = 0.5L;
-    int p = 1;
-    for (; p < 2 * LDBL_MANT_DIG; ++p) {
-        const volatile long double sum = one + eps;
-        if (!(sum > one)) {
-            break;
-        }
-        eps = eps / 2.0L;
-    }
-    return p;
-}
-
 } // namespace predictions
 
 // ---- check/quoted.hpp
@@ -1352,9 +1506,9 @@ inline std::string quoted(const std::string& word)
 // start that disagrees, naming the fields that differ (with -v, each field
 // of both runs follows), then a summary. Exit status 0: every start agrees;
 // 1: one or more disagree, or the report could not be written; 2: it cannot
-// tell which prediction applies (an unknown format, long double arithmetic
-// narrower than its format, a printf that cannot format the line) or an
-// argument it does not take.
+// tell which prediction applies (an unknown format, a rounding direction
+// other than to nearest, long double arithmetic narrower than its format, a
+// printf that cannot format the line) or an argument it does not take.
 
 
 #include <cerrno>
@@ -2587,7 +2741,17 @@ int main(int argc, char** argv)
                                         LDBL_MANT_DIG, FLT_RADIX, LDBL_MAX_EXP));
         return refuse(why);
     }
-    const int measured = predictions::measured_long_double_precision();
+    // The predictions are of round to nearest: another direction is no
+    // fault of the toolchain's, and nothing to compare.
+    const minimiser::rounding_direction rounding = minimiser::measured_rounding();
+    if (rounding != minimiser::rounding_direction::to_nearest) {
+        static_cast<void>(std::snprintf(why, sizeof why,
+                                        "the floating-point arithmetic rounds %s here, not to nearest: no prediction "
+                                        "applies",
+                                        minimiser::rounding_direction_name(rounding)));
+        return refuse(why);
+    }
+    const int measured = minimiser::measured_long_double_precision();
     if (measured != LDBL_MANT_DIG) {
         static_cast<void>(std::snprintf(why, sizeof why,
                                         "long double arithmetic rounds to %d bits here, not the %d of its format: "

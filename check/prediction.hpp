@@ -6,6 +6,7 @@
 // so it needs nothing but the library's public headers.
 
 #include <find_minimum/coordinate_search.hpp>
+#include <find_minimum/environment.hpp>
 
 #include <cfloat>
 #include <cstdint>
@@ -166,31 +167,6 @@ inline bool printf_writes_exact_decimals()
     char text[64];
     const int length = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(big));
     return length > 0 && std::strcmp(text, "1267650600228229401496703205376") == 0;
-}
-
-// The precision long double arithmetic really rounds to here, measured,
-// which decides whether its format's predictions apply: 1 + 2^-p rounds to 1
-// (a tie, to even) first at that p. x87's precision control can make it 53
-// or 24 while long double keeps its 64-bit significand. Through memory, so
-// that nothing is worked out at compile time. IBM double-double holds 1 +
-// 2^-p far beyond its 106 bits: there is no one precision to measure, and no
-// precision control either.
-inline int measured_long_double_precision()
-{
-    if (LDBL_MANT_DIG == 106) {
-        return LDBL_MANT_DIG;
-    }
-    const volatile long double one = 1.0L;
-    volatile long double eps = 0.5L;
-    int p = 1;
-    for (; p < 2 * LDBL_MANT_DIG; ++p) {
-        const volatile long double sum = one + eps;
-        if (!(sum > one)) {
-            break;
-        }
-        eps = eps / 2.0L;
-    }
-    return p;
 }
 
 } // namespace predictions

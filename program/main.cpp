@@ -25,6 +25,7 @@ int main()
 #endif
     const char* const program = "find_minimum";
     const minimiser::search_point start = minimiser::built_in_start;
+    char why[200];
     errno = 0;
     switch (minimiser::find_minimum(start.x, start.y, start.z)) {
     case minimiser::report_status::written:
@@ -37,6 +38,19 @@ int main()
         // Nothing was written: a line without its numbers is no result.
         return minimiser::diagnose(program, "the C library's printf cannot format floating-point numbers, so the line "
                                             "was not written (with newlib-nano, link with -u _printf_float)");
+    case minimiser::report_status::rounding_not_nearest:
+        static_cast<void>(std::snprintf(why, sizeof why,
+                                        "the floating-point arithmetic rounds %s here and cannot be set to round to "
+                                        "nearest, so the line was not written",
+                                        minimiser::rounding_direction_name(minimiser::measured_rounding())));
+        return minimiser::diagnose(program, why);
+    case minimiser::report_status::arithmetic_too_narrow:
+        static_cast<void>(std::snprintf(why, sizeof why,
+                                        "long double arithmetic rounds to %d bits here (x87 precision control?), "
+                                        "fewer than the %d the search needs, so the line was not written",
+                                        minimiser::measured_long_double_precision(),
+                                        minimiser::least_search_precision));
+        return minimiser::diagnose(program, why);
     case minimiser::report_status::start_not_finite:
         return minimiser::diagnose(program, "the start point is not finite, so there is no search to report");
     }

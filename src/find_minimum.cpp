@@ -1,5 +1,7 @@
 #include <find_minimum/find_minimum.hpp>
 
+#include "nearest_rounding.hpp"
+
 #include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/objective.hpp>
 #include <find_minimum/report.hpp>
@@ -14,18 +16,52 @@ const auto f = [](double x, double y, double z) { return minimiser::objective(x,
 
 FIND_MINIMUM_BEGIN_NAMESPACE
 
+namespace {
+
+// The start read after the rounding direction is set: a volatile read the
+// compiler cannot move before that call, and every operation of the search
+// depends on it.
+search_point start_after(const search_point& start)
+{
+    const volatile double x = start.x;
+    const volatile double y = start.y;
+    const volatile double z = start.z;
+    return {x, y, z};
+}
+
+} // namespace
+
 search_result<long double> minimise(search_point start)
 {
-    return coordinate_search(f, start);
+    detail::nearest_rounding nearest;
+    nearest.begin();
+    const search_result<long double> r = coordinate_search(f, start_after(start));
+    nearest.end();
+    return r;
 }
 
 search_result<long double> minimise(search_point start, std::uint64_t step_limit)
 {
-    return coordinate_search(f, start, step_limit);
+    detail::nearest_rounding nearest;
+    nearest.begin();
+    const search_result<long double> r = coordinate_search(f, start_after(start), step_limit);
+    nearest.end();
+    return r;
 }
 
 report_status find_minimum(double x, double y, double z)
 {
+    detail::nearest_rounding nearest;
+    nearest.begin();
+    const bool rounds_to_nearest = detail::nearest_rounding::in_force();
+    const bool wide_enough = measured_long_double_precision() >= least_search_precision;
+    nearest.end();
+    if (!rounds_to_nearest) {
+        return report_status::rounding_not_nearest;
+    }
+    if (!wide_enough) {
+        return report_status::arithmetic_too_narrow;
+    }
     const search_result<long double> run = minimise({x, y, z});
     if (run.status == search_status::start_not_finite) {
         return report_status::start_not_finite;

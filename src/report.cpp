@@ -1,3 +1,4 @@
+#include "nearest_rounding.hpp"
 #include "report_check.hpp"
 #include <find_minimum/report.hpp>
 
@@ -199,12 +200,15 @@ bool report_says(const char* text, std::size_t length, double x, double y, doubl
 
 std::size_t checked_report(report_formatter format, char* buffer, double x, double y, double z)
 {
+    // printf's %f rounds in the current direction: the line's digits are
+    // those of round to nearest.
+    nearest_rounding nearest;
+    nearest.begin();
     const int length = format(buffer, report_capacity, x, y, z);
-    if (length <= 0 || static_cast<std::size_t>(length) >= report_capacity ||
-        !report_says(buffer, static_cast<std::size_t>(length), x, y, z)) {
-        return 0;
-    }
-    return static_cast<std::size_t>(length);
+    const bool says = length > 0 && static_cast<std::size_t>(length) < report_capacity &&
+                      report_says(buffer, static_cast<std::size_t>(length), x, y, z);
+    nearest.end();
+    return says ? static_cast<std::size_t>(length) : 0;
 }
 
 report_status write_report(std::FILE* out, report_formatter format, const search_point& p)

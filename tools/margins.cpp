@@ -807,7 +807,7 @@ std::string verdict(const report& r)
 
 int measured_long_double_precision()
 {
-    return predictions::measured_long_double_precision();
+    return minimiser::measured_long_double_precision();
 }
 
 std::string where(const comparison& c)

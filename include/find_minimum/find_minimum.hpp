@@ -3,6 +3,7 @@
 #include <find_minimum/detail/requirements.hpp>
 #if FIND_MINIMUM_REQUIREMENTS_MET
 
+#include <find_minimum/environment.hpp>
 #include <find_minimum/report.hpp>
 #include <find_minimum/search_result.hpp>
 
@@ -27,8 +28,12 @@ search_result<long double> minimise(search_point start, std::uint64_t step_limit
 // (x, y, z) and prints the point reached as one report line on standard
 // output, as the program does, saying what became of the line (see
 // report_status): written; start_not_finite, with nothing printed, when a
-// coordinate of the start is infinite or NaN; cannot_format or
-// write_failed, as print_report says them. Whether a written line was
+// coordinate of the start is infinite or NaN; rounding_not_nearest or
+// arithmetic_too_narrow, with nothing printed, where the floating-point
+// environment cannot give the search's line; cannot_format or
+// write_failed, as print_report says them. The search and the line are
+// made in round to nearest whatever the caller's rounding direction, which
+// is put back after; so is minimise's. Whether a written line was
 // delivered is for the caller to check when it closes standard output.
 report_status find_minimum(double x, double y, double z);
 

@@ -29,6 +29,15 @@ enum class report_status {
     // Standard output refused the line; errno says why. Part of it may have
     // been written.
     write_failed,
+    // The floating-point rounding direction is not to nearest and could not
+    // be set to it for the search: nothing was written (find_minimum only;
+    // it sets the direction for the search where it can, and puts the
+    // caller's back after).
+    rounding_not_nearest,
+    // Long double arithmetic rounds to fewer bits than the search needs
+    // (least_search_precision; x87 precision control at 24 bits, say):
+    // nothing was written (find_minimum only).
+    arithmetic_too_narrow,
 };
 
 // Writes the program's one line of output for `p` to standard output. The

@@ -9,10 +9,8 @@
 # START's line names FIELD first);
 # cannot_tell PATTERN (status 2, one line on standard error saying
 # PATTERN, nothing on standard output); not_success (any status but 0).
-# --preload runs COMMAND with LIBRARY preloaded by the dynamic loader, from a
-# folder whose path has spaces: the loader splits LD_PRELOAD at spaces, so the
-# library is named there by its file name alone and found through
-# LD_LIBRARY_PATH, which only colons and semicolons split.
+# --preload runs COMMAND with LIBRARY preloaded by the dynamic loader
+# (preloaded.sh says how).
 set -u
 case_name=$1
 shift
@@ -30,9 +28,7 @@ work=$(mktemp -d) || { echo "check_test: no scratch folder (TMPDIR=${TMPDIR:-})"
 trap 'rm -rf "$work"' EXIT
 preload=()
 if [[ ${1:-} == --preload ]]; then
-    preloaded="$work/preloaded & (spaced)"
-    mkdir "$preloaded" && cp "$2" "$preloaded/preloaded.so" || exit 1
-    preload=(env "LD_LIBRARY_PATH=$preloaded${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" LD_PRELOAD=preloaded.so)
+    preload=(bash "$(dirname "$0")/preloaded.sh" "$2")
     shift 2
 fi
 export LC_ALL=C

@@ -44,6 +44,11 @@ case $case_name in
     small_stack)     prlimit --stack=24576 "$@" >"$work/out" 2>"$work/err" ;;
     stdout_full)     "$@" >/dev/full 2>"$work/err" ;;
     printf_without_float) "$@" >"$work/out" 2>"$work/err" ;;
+    # Under x87 precision control at 24 bits (the command preloads it).
+    arithmetic_too_narrow) "$@" >"$work/out" 2>"$work/err" ;;
+    # In a rounding direction other than to nearest that the program cannot
+    # set (its fesetround fails, and the command preloads the direction).
+    rounding_fixed) "$@" >"$work/out" 2>"$work/err" ;;
     stdout_closed)   "$@" >&- 2>"$work/err" ;;
     stdout_broken_pipe)
         # A pipe whose reader is gone before the program writes: opened at
@@ -74,6 +79,17 @@ case $case_name in
         [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
         [[ ! -s $work/out ]] || fail "standard output is not empty"
         printf '%s\n' "find_minimum: the C library's printf cannot format floating-point numbers, so the line was not written (with newlib-nano, link with -u _printf_float)" >"$work/want_err"
+        cmp -s "$work/err" "$work/want_err" || fail "standard error is not the one diagnostic line"
+        ;;
+    arithmetic_too_narrow | rounding_fixed)
+        [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+        [[ ! -s $work/out ]] || fail "standard output is not empty"
+        if [[ $case_name == arithmetic_too_narrow ]]; then
+            why="long double arithmetic rounds to 24 bits here (x87 precision control?), fewer than the 53 the search needs, so the line was not written"
+        else
+            why="the floating-point arithmetic rounds upward here and cannot be set to round to nearest, so the line was not written"
+        fi
+        printf 'find_minimum: %s\n' "$why" >"$work/want_err"
         cmp -s "$work/err" "$work/want_err" || fail "standard error is not the one diagnostic line"
         ;;
     stdout_broken_pipe)

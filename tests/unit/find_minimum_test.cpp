@@ -3,11 +3,13 @@
 #include <find_minimum/report.hpp>
 
 #include <cerrno>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,50 @@ TEST(FindMinimum, PrintsNothingForAStartThatIsNotFinite)
 
 // The check that a line says its point: what sound C libraries print passes,
 // what a printf without floating-point support prints does not.
+// The search and the line are made in round to nearest whatever direction
+// the caller has set, and the caller's direction is its own again after:
+// in every direction fenv.h offers here, the same run and the same line,
+// and the direction measured after each call is the one set before it.
+TEST(FindMinimum, SearchesAndFormatsInRoundToNearestAndPutsTheCallersDirectionBack)
+{
+    const auto nearest = minimiser::minimise();
+    const std::string line = minimiser::report_line(nearest.point);
+    struct direction {
+        int mode;
+        minimiser::rounding_direction measured;
+    };
+    std::vector<direction> directions;
+#ifdef FE_DOWNWARD
+    directions.push_back({FE_DOWNWARD, minimiser::rounding_direction::downward});
+#endif
+#ifdef FE_UPWARD
+    directions.push_back({FE_UPWARD, minimiser::rounding_direction::upward});
+#endif
+#ifdef FE_TOWARDZERO
+    directions.push_back({FE_TOWARDZERO, minimiser::rounding_direction::toward_zero});
+#endif
+    int tried = 0;
+    for (const direction& d : directions) {
+        // A direction this machine's arithmetic does not have (soft-float
+        // libraries accept the call and round to nearest all the same).
+        if (std::fesetround(d.mode) != 0 || minimiser::measured_rounding() != d.measured) {
+            static_cast<void>(std::fesetround(FE_TONEAREST));
+            continue;
+        }
+        const auto run = minimiser::minimise();
+        const std::string got_line = minimiser::report_line(run.point);
+        const minimiser::rounding_direction after = minimiser::measured_rounding();
+        static_cast<void>(std::fesetround(FE_TONEAREST));
+        EXPECT_EQ(after, d.measured) << "the caller's direction was not put back";
+        EXPECT_TRUE(run == nearest) << minimiser::rounding_direction_name(d.measured);
+        EXPECT_EQ(got_line, line) << minimiser::rounding_direction_name(d.measured);
+        ++tried;
+    }
+    if (tried == 0) {
+        GTEST_SKIP() << "this machine rounds to nearest only";
+    }
+}
+
 TEST(ReportCheck, AcceptsTheLineOfThePointAndNothingElse)
 {
     struct check_case {

@@ -1,0 +1,51 @@
+#pragma once
+
+// The floating-point environment the library's own searches and lines are
+// made in: round to nearest, whatever the caller has set. The line is
+// defined as the search's result in round to nearest, and C's printf
+// rounds %f in the current direction too; so for the length of a search
+// or of a line's formatting the direction is set to nearest where it is
+// not, and the caller's environment is put back after, with any exception
+// the work raised added to its flags.
+
+#include <find_minimum/environment.hpp>
+
+#include <cfenv>
+
+FIND_MINIMUM_BEGIN_NAMESPACE
+
+namespace detail {
+
+// Set and put back by hand, not by a destructor: nothing the search calls
+// throws, and a destructor would have the program link the C++ runtime's
+// unwinder for it.
+class nearest_rounding {
+public:
+    // Sets round to nearest where the arithmetic does not round so now.
+    void begin()
+    {
+        if (measured_rounding() != rounding_direction::to_nearest) {
+            changed_ = std::fegetenv(&saved_) == 0 && std::fesetround(FE_TONEAREST) == 0;
+        }
+    }
+    // Puts the caller's environment back, with the exceptions raised since.
+    void end()
+    {
+        if (changed_) {
+            static_cast<void>(std::feupdateenv(&saved_));
+            changed_ = false;
+        }
+    }
+
+    // Whether the arithmetic now rounds to nearest: where the environment
+    // could not be set, it does not.
+    static bool in_force() { return measured_rounding() == rounding_direction::to_nearest; }
+
+private:
+    std::fenv_t saved_{};
+    bool changed_ = false;
+};
+
+} // namespace detail
+
+FIND_MINIMUM_END_NAMESPACE
