@@ -268,7 +268,7 @@ int main(int argc, char** argv)
     std::string order_text;
     if (format == 2) {
         for (int order = 0; order < predictions::operand_orders; ++order) {
-            if ((orders >> static_cast<unsigned>(order) & 1U) != 0) {
+            if (((static_cast<unsigned>(orders) >> static_cast<unsigned>(order)) & 1U) != 0) {
                 order_text += (order_text.empty() ? ", operand order " : " or ") + std::to_string(order);
             }
         }

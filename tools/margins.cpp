@@ -684,7 +684,7 @@ report analyse(search_point start, const progress_callback& progress)
             for (const replay::order_run& o : replayed.by_order) {
                 std::string orders;
                 for (int order = 0; order < replay::operand_orders; ++order) {
-                    if ((o.orders >> static_cast<unsigned>(order) & 1U) != 0) {
+                    if (((static_cast<unsigned>(o.orders) >> static_cast<unsigned>(order)) & 1U) != 0) {
                         orders += std::string(orders.empty() ? "" : " or ") + std::to_string(order);
                     }
                 }

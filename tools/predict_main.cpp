@@ -74,7 +74,7 @@ const tools::replay::order_run* other_run(const replayed& r)
 {
     for (const int order : {2, 1, 3, 4, 5, 6, 7}) {
         for (std::size_t i = 1; i < r.by_order.size(); ++i) {
-            if ((r.by_order[i].orders >> static_cast<unsigned>(order) & 1U) != 0) {
+            if (((static_cast<unsigned>(r.by_order[i].orders) >> static_cast<unsigned>(order)) & 1U) != 0) {
                 return &r.by_order[i];
             }
         }

@@ -6,7 +6,8 @@
 # CASE: agrees (status 0, the summary alone, "0 disagree"); disagrees
 # (status 1, a line naming each start that disagrees and the fields that
 # differ, then the summary); disagrees_at START FIELD (so, and the start
-# START's line names FIELD first);
+# START's line names FIELD first); disagrees_many N (so, on N starts or
+# more: a fault the table is meant to catch more than once);
 # cannot_tell PATTERN (status 2, one line on standard error saying
 # PATTERN, nothing on standard output); not_success (any status but 0).
 # --preload runs COMMAND with LIBRARY preloaded by the dynamic loader
@@ -17,6 +18,9 @@ shift
 pattern=
 if [[ $case_name == cannot_tell ]]; then
     pattern=$1
+    shift
+elif [[ $case_name == disagrees_many ]]; then
+    least=$1
     shift
 elif [[ $case_name == disagrees_at ]]; then
     at_start=$1
@@ -53,7 +57,7 @@ case $case_name in
         grep -q ', 0 disagree$' "$work/out" || fail "the summary does not say 0 disagree"
         [[ ! -s $work/err ]] || fail "standard error is not empty"
         ;;
-    disagrees | disagrees_at)
+    disagrees | disagrees_at | disagrees_many)
         [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
         grep -q '^start (-\{0,1\}0x[0-9a-fp.+-]*, [^)]*): [a-z]*: predicted .*, got ' "$work/out" || fail "no start named with a field that differs"
         if [[ $case_name == disagrees_at ]]; then
@@ -61,6 +65,10 @@ case $case_name in
         fi
         tail -n 1 "$work/out" | grep -q "$summary" || fail "the last line is not the summary"
         tail -n 1 "$work/out" | grep -qv ', 0 disagree$' || fail "the summary says 0 disagree"
+        if [[ $case_name == disagrees_many ]]; then
+            found=$(grep -c '^start ' "$work/out")
+            ((found >= least)) || fail "$found starts disagree, fewer than $least"
+        fi
         ;;
     cannot_tell)
         [[ $status -eq 2 ]] || fail "exit status $status, expected 2"
