@@ -1395,9 +1395,8 @@ template <class Objective>
 unsigned char measured_operand_orders(const order_probe* probes, std::size_t count, const Objective& objective)
 {
     unsigned char orders = every_order;
-    if (LDBL_MANT_DIG != 106 || sizeof(long double) != 2 * sizeof(double)) {
-        return orders;
-    }
+#if LDBL_MANT_DIG == 106
+    static_assert(sizeof(long double) == 2 * sizeof(double), "a double-double is two doubles");
     for (std::size_t i = 0; i < count; ++i) {
         const volatile long double value = objective(probes[i].x, probes[i].y, probes[i].z);
         // The pair as stored: the high double first.
@@ -1410,6 +1409,11 @@ unsigned char measured_operand_orders(const order_probe* probes, std::size_t cou
             }
         }
     }
+#else
+    static_cast<void>(probes);
+    static_cast<void>(count);
+    static_cast<void>(objective);
+#endif
     return orders;
 }
 

@@ -273,8 +273,11 @@ using native_binary64 = native<double>;
 // compiler-rt's for clang): the tests compare it with the emulation. Not
 // for clang on Windows, whose calls pass __float128 otherwise than
 // MinGW-w64's libgcc takes it: the replay crashed there (a null read).
+// Nor for clang on i686, which calls libgcc's __float128 routines with
+// another calling convention than g++'s: its native replays parted from
+// the emulation, and three tools tests failed there.
 #if defined(__SIZEOF_FLOAT128__) && (defined(__x86_64__) || defined(__i386__)) &&                                      \
-    !(defined(__clang__) && defined(_WIN32))
+    !(defined(__clang__) && (defined(_WIN32) || defined(__i386__)))
 #define FIND_MINIMUM_NATIVE_BINARY128 1
 using native_binary128 = native<__float128>;
 #else

@@ -255,9 +255,9 @@ TEST(OperandOrders, TheProbesTellEveryOrderApart)
 // infinities.
 TEST(OperandOrders, TheReplayComputesAsLibgccDoes)
 {
-    if (LDBL_MANT_DIG != 106 || sizeof(long double) != 2 * sizeof(double)) {
-        GTEST_SKIP() << "long double here is not IBM double-double";
-    }
+#if LDBL_MANT_DIG != 106
+    GTEST_SKIP() << "long double here is not IBM double-double";
+#else
     const auto parts = [](long double v) {
         double p[2] = {};
         std::memcpy(p, &v, sizeof p);
@@ -310,6 +310,7 @@ TEST(OperandOrders, TheReplayComputesAsLibgccDoes)
         }
     }
     EXPECT_EQ(differing, 0);
+#endif
 }
 
 // The signed distance from b to a in units in the last place, for doubles of
