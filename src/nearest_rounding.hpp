@@ -5,8 +5,7 @@
 // defined as the search's result in round to nearest, and C's printf
 // rounds %f in the current direction too; so for the length of a search
 // or of a line's formatting the direction is set to nearest where it is
-// not, and the caller's environment is put back after, with any exception
-// the work raised added to its flags.
+// not, and the caller's direction is put back after.
 
 #include <find_minimum/environment.hpp>
 
@@ -25,14 +24,18 @@ public:
     void begin()
     {
         if (measured_rounding() != rounding_direction::to_nearest) {
-            changed_ = std::fegetenv(&saved_) == 0 && std::fesetround(FE_TONEAREST) == 0;
+            saved_ = std::fegetround();
+            changed_ = saved_ >= 0 && std::fesetround(FE_TONEAREST) == 0;
         }
     }
-    // Puts the caller's environment back, with the exceptions raised since.
+    // Puts the caller's direction back; the exception flags the work raised
+    // stay raised, as they would have without it. (The whole environment,
+    // fegetenv's, came back wrong under qemu-m68k: its direction stayed
+    // to nearest.)
     void end()
     {
         if (changed_) {
-            static_cast<void>(std::feupdateenv(&saved_));
+            static_cast<void>(std::fesetround(saved_));
             changed_ = false;
         }
     }
@@ -42,7 +45,7 @@ public:
     static bool in_force() { return measured_rounding() == rounding_direction::to_nearest; }
 
 private:
-    std::fenv_t saved_{};
+    int saved_ = 0;
     bool changed_ = false;
 };
 
