@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using tools::replay::format;
@@ -131,6 +135,17 @@ bool read_line(const std::string& text, start_line& out, std::string& problem)
         }
     }
     return true;
+}
+
+// `from` renamed over `to`, replacing it: POSIX's rename does, but the
+// Windows C runtimes' refuses a name that exists.
+bool replace_file(const std::string& from, const std::string& to)
+{
+#ifdef _WIN32
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 // Refuses with one line on standard error, status 2, as the other tools do.
@@ -325,7 +340,7 @@ int main(int argc, char** argv)
     write_probes();
     int status = minimiser::close_stdout(program);
     if (!output.empty()) {
-        if (status == 0 && std::rename(partial.c_str(), output.c_str()) != 0) {
+        if (status == 0 && !replace_file(partial, output)) {
             status = refuse("cannot rename " + tools::arguments::quoted(partial) + " to " +
                             tools::arguments::quoted(output));
         }

@@ -161,6 +161,8 @@ CASES
         refused "line 2: not a number: 'x'" "$@" "$work/starts" "$work/table"
         cmp -s "$work/table" "$work/before" || fail "a refused input changed the table"
         [[ ! -e $work/table.partial ]] || fail "a partial table was left behind"
+        # Over the table already there, replaced whole (Windows' rename
+        # refuses a name that exists), from a start with a tiny coordinate.
         printf '0x1.f44e97e2ca84cp-122 0x1.70f1d4d8aec00p-5 0x1.9cf762b72b5dep-1\n' >"$work/starts"
         "$@" "$work/starts" "$work/table" >"$work/out" 2>"$work/err" || fail "exit status $? from a tiny coordinate"
         grep -q '^{0x1.f44e97e2ca84cp-122, 0x1.70f1d4d8aecp-5, 0x1.9cf762b72b5dep-1, 1000000ULL, false, {$' \
