@@ -4,7 +4,8 @@
 #
 # An including file may set mingw_compiler to clang, to compile with
 # clang++ for the target instead, with MinGW-w64's C++ library, headers and
-# binutils.
+# binutils; or mingw_runtime to ucrt, to link the Universal C Runtime
+# (ucrtbase.dll, through the api-ms-win-crt-* DLLs) in place of msvcrt.dll.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(mingw_triple x86_64-w64-mingw32)
@@ -45,6 +46,32 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The Universal C Runtime: Debian's g++ is configured for msvcrt.dll, but
+# mingw-w64-x86-64-dev ships libucrt.a; the compiler's own specs with
+# -lmsvcrt replaced by -lucrt link it instead, and _UCRT tells the headers.
+# Debian's winpthreads calls _setjmp, which only msvcrt defines: UCRT's
+# __intrinsic_setjmp stands in. (libstdc++ still defines
+# __USE_MINGW_ANSI_STDIO, so the line is formatted by MinGW-w64's own printf
+# either way.)
+if(mingw_runtime STREQUAL "ucrt")
+    if(mingw_compiler STREQUAL "clang")
+        message(FATAL_ERROR "the UCRT configuration is g++'s: clang takes no specs file")
+    endif()
+    if(NOT EXISTS "/usr/${mingw_triple}/lib/libucrt.a")
+        message(FATAL_ERROR "/usr/${mingw_triple}/lib/libucrt.a not found: install the Debian package mingw-w64-x86-64-dev")
+    endif()
+    execute_process(COMMAND "${mingw_cxx}" -dumpspecs OUTPUT_VARIABLE mingw_specs RESULT_VARIABLE mingw_specs_status)
+    if(NOT mingw_specs_status EQUAL 0 OR NOT mingw_specs MATCHES "-lmsvcrt")
+        message(FATAL_ERROR "${mingw_cxx} -dumpspecs names no -lmsvcrt: the UCRT specs cannot be made from it")
+    endif()
+    string(REPLACE "-lmsvcrt" "-lucrt" mingw_specs "${mingw_specs}")
+    set(mingw_specs_file "${CMAKE_BINARY_DIR}/ucrt.specs")
+    file(WRITE "${mingw_specs_file}" "${mingw_specs}")
+    set(CMAKE_CXX_FLAGS_INIT "-specs=\"${mingw_specs_file}\" -D_UCRT")
+    set(CMAKE_C_FLAGS_INIT "-specs=\"${mingw_specs_file}\" -D_UCRT")
+    set(mingw_link_flags "-Wl,--defsym=_setjmp=__intrinsic_setjmp")
+endif()
 
 # Linked statically, so that a program runs on any Windows (and under wine)
 # without the compiler's DLLs beside it.
