@@ -25,7 +25,7 @@ public:
     {
         if (measured_rounding() != rounding_direction::to_nearest) {
             saved_ = std::fegetround();
-            changed_ = saved_ >= 0 && std::fesetround(FE_TONEAREST) == 0;
+            changed_ = is_direction(saved_) && std::fesetround(FE_TONEAREST) == 0;
         }
     }
     // Puts the caller's direction back; the exception flags the work raised
@@ -45,6 +45,23 @@ public:
     static bool in_force() { return measured_rounding() == rounding_direction::to_nearest; }
 
 private:
+    // Whether fegetround's value names a direction. Not by its sign, as C
+    // has a failure told: SPARC's FE_DOWNWARD is 3 << 30, negative as an int.
+    static bool is_direction(int mode)
+    {
+        bool named = mode == FE_TONEAREST;
+#ifdef FE_DOWNWARD
+        named = named || mode == FE_DOWNWARD;
+#endif
+#ifdef FE_UPWARD
+        named = named || mode == FE_UPWARD;
+#endif
+#ifdef FE_TOWARDZERO
+        named = named || mode == FE_TOWARDZERO;
+#endif
+        return named;
+    }
+
     int saved_ = 0;
     bool changed_ = false;
 };
