@@ -126,7 +126,8 @@ unsigned char measured_operand_orders(const order_probe* probes, std::size_t cou
         double parts[2] = {};
         std::memcpy(parts, &held, sizeof parts);
         for (int order = 0; order < operand_orders; ++order) {
-            if (!same_double_bits(parts[0], probes[i].high[order]) || !same_double_bits(parts[1], probes[i].low[order])) {
+            if (!same_double_bits(parts[0], probes[i].high[order]) ||
+                !same_double_bits(parts[1], probes[i].low[order])) {
                 orders = static_cast<unsigned char>(orders & ~(1U << static_cast<unsigned>(order)));
             }
         }

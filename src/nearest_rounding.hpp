@@ -21,12 +21,16 @@ namespace detail {
 class nearest_rounding {
 public:
     // Sets round to nearest where the arithmetic does not round so now.
+    // (newlib's fenv.h for soft-float Arm names no direction at all: there,
+    // with nothing to set, nothing is.)
     void begin()
     {
+#ifdef FE_TONEAREST
         if (measured_rounding() != rounding_direction::to_nearest) {
             saved_ = std::fegetround();
             changed_ = is_direction(saved_) && std::fesetround(FE_TONEAREST) == 0;
         }
+#endif
     }
     // Puts the caller's direction back; the exception flags the work raised
     // stay raised, as they would have without it. (The whole environment,
@@ -34,17 +38,23 @@ public:
     // to nearest.)
     void end()
     {
+#ifdef FE_TONEAREST
         if (changed_) {
             static_cast<void>(std::fesetround(saved_));
             changed_ = false;
         }
+#endif
     }
 
     // Whether the arithmetic now rounds to nearest: where the environment
     // could not be set, it does not.
-    static bool in_force() { return measured_rounding() == rounding_direction::to_nearest; }
+    static bool in_force()
+    {
+        return measured_rounding() == rounding_direction::to_nearest;
+    }
 
 private:
+#ifdef FE_TONEAREST
     // Whether fegetround's value names a direction. Not by its sign, as C
     // has a failure told: SPARC's FE_DOWNWARD is 3 << 30, negative as an int.
     static bool is_direction(int mode)
@@ -61,6 +71,7 @@ private:
 #endif
         return named;
     }
+#endif
 
     int saved_ = 0;
     bool changed_ = false;

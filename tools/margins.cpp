@@ -416,7 +416,8 @@ struct screened_value {
         // The difference of two positive values within a factor of two of
         // each other is exact (Sterbenz). A value of 0 (the origin, or a
         // point the screen does not cover) never passes.
-        if (smaller > 0 && smaller >= larger * screen_real(0.5) && larger - smaller > a.by->reach_per_scale * (a.scale + b.scale)) {
+        if (smaller > 0 && smaller >= larger * screen_real(0.5) &&
+            larger - smaller > a.by->reach_per_scale * (a.scale + b.scale)) {
             return above ? 1 : -1;
         }
         return compare(a.at_precision(), b.at_precision());
@@ -455,7 +456,7 @@ struct screened_objective {
         const auto sy = static_cast<screen_real>(y);
         const auto sz = static_cast<screen_real>(z);
         const screen_real xy = sx * sy;
-        const screen_real v = minimiser::objective_in<screen_real>(sx, sy, sz);
+        const auto v = minimiser::objective_in<screen_real>(sx, sy, sz);
         const screen_real sc = sx * sx + sy * sy + 2 * sz * sz + (xy < 0 ? -xy : xy);
         return {{x, y, z}, by, rounding, v, sc};
     }
@@ -481,10 +482,9 @@ std::optional<replay::run> screened_run_at_precision(search_point start, int pre
     }
     const long double u_screen = power_of_half(std::numeric_limits<screen_real>::digits);
     const long double inflate = 1.0L + 16.0L * u_screen;
-    const screen by{precision,
-                    static_cast<screen_real>((gamma(rounding_chain, power_of_half(precision)) +
-                                              gamma(rounding_chain, u_screen)) *
-                                             inflate * inflate)};
+    const screen by{precision, static_cast<screen_real>(
+                                   (gamma(rounding_chain, power_of_half(precision)) + gamma(rounding_chain, u_screen)) *
+                                   inflate * inflate)};
     if (precision <= short_rounding_objective::max_precision) {
         return screened_run(start, by, short_rounding_objective(precision), step_limit);
     }
@@ -692,7 +692,7 @@ report analyse(search_point start, const progress_callback& progress)
                 while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) {
                     shown.pop_back();
                 }
-                line.not_certain += "; order " + orders + ": " + shown;
+                line.not_certain.append("; order ").append(orders).append(": ").append(shown);
             }
         }
         if (own && f == *own) {

@@ -7,8 +7,8 @@
 // error bound the precision from which every decision is certain.
 
 #include "exact.hpp"
-#include "short_binary.hpp"
 #include "replay.hpp"
+#include "short_binary.hpp"
 #include <find_minimum/coordinate_search.hpp>
 
 #include <array>

@@ -133,7 +133,10 @@ using emulated_binary128 = ieee<113, -16382, 16383>;
 // lies within a binade of the subnormals, or a coordinate that rounds to a
 // subnormal or infinite double), the value says so, and the replay is made
 // again in the general arithmetic, which has those cases.
-thread_local bool short_range_left = false;
+// One flag for all replays: the tools make one replay at a time, on one
+// thread (thread_local would need thread-local storage, which bare-metal
+// newlib lacks).
+bool short_range_left = false;
 
 template <int Precision, int Emin, int Emax>
 struct short_ieee {
@@ -186,8 +189,8 @@ double to_double(const short_ieee<Precision, Emin, Emax>& a)
     if (a.v.is_zero()) {
         return 0.0;
     }
-    const exact::short_binary d = exact::short_binary::rounded(a.v.negative, {0, a.v.significand}, a.v.exponent,
-                                                               false, DBL_MANT_DIG);
+    const exact::short_binary d =
+        exact::short_binary::rounded(a.v.negative, {0, a.v.significand}, a.v.exponent, false, DBL_MANT_DIG);
     if (d.top() - 1 > DBL_MAX_EXP - 1 || d.top() - 1 < DBL_MIN_EXP - 1) {
         short_range_left = true;
         return 0.0;
@@ -343,8 +346,8 @@ Binary64 cross_terms(const Binary64& a, const Binary64& d, const Binary64& w)
     if (!a.finite() || !d.finite() || !w.finite()) {
         return (a * d) + w; // an infinity or NaN, as the fused sum would be
     }
-    const binary exact_sum = binary::from_double(to_double(a)) * binary::from_double(to_double(d)) +
-                             binary::from_double(to_double(w));
+    const binary exact_sum =
+        binary::from_double(to_double(a)) * binary::from_double(to_double(d)) + binary::from_double(to_double(w));
     return Binary64(to_double(emulated_binary64::rounded(exact_sum)));
 }
 
@@ -400,10 +403,7 @@ struct double_double {
     }
 
     // __gcc_qsub(a, aa, c, cc) is ldouble_qadd_internal(a, aa, -c, -cc).
-    static double_double subtract(const double_double& x, const double_double& y)
-    {
-        return add(x, negated(y));
-    }
+    static double_double subtract(const double_double& x, const double_double& y) { return add(x, negated(y)); }
 
     static double_double negated(const double_double& y)
     {

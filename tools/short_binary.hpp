@@ -43,7 +43,10 @@ struct uint128 {
 #endif
     }
 
-    bool is_zero() const { return (high | low) == 0; }
+    bool is_zero() const
+    {
+        return (high | low) == 0;
+    }
 
     int bit_length() const
     {
@@ -215,16 +218,15 @@ struct short_binary {
     static short_binary sum(const short_binary& first, const short_binary& second, int precision)
     {
         if (first.is_zero()) {
-            return second.is_zero() ? second
-                                    : rounded(second.negative, {0, second.significand}, second.exponent, false,
-                                              precision);
+            return second.is_zero()
+                       ? second
+                       : rounded(second.negative, {0, second.significand}, second.exponent, false, precision);
         }
         if (second.is_zero()) {
             return rounded(first.negative, {0, first.significand}, first.exponent, false, precision);
         }
-        const bool second_larger =
-            second.exponent > first.exponent ||
-            (second.exponent == first.exponent && second.significand > first.significand);
+        const bool second_larger = second.exponent > first.exponent ||
+                                   (second.exponent == first.exponent && second.significand > first.significand);
         const short_binary& a = second_larger ? second : first;
         const short_binary& b = second_larger ? first : second;
         const int apart = a.top() - b.top();

@@ -91,6 +91,9 @@ TEST(FindMinimum, PrintsNothingForAStartThatIsNotFinite)
 // and the direction measured after each call is the one set before it.
 TEST(FindMinimum, SearchesAndFormatsInRoundToNearestAndPutsTheCallersDirectionBack)
 {
+#ifndef FE_TONEAREST
+    GTEST_SKIP() << "this C library's fenv.h names no rounding direction";
+#else
     const auto nearest = minimiser::minimise();
     const std::string line = minimiser::report_line(nearest.point);
     struct direction {
@@ -127,6 +130,7 @@ TEST(FindMinimum, SearchesAndFormatsInRoundToNearestAndPutsTheCallersDirectionBa
     if (tried == 0) {
         GTEST_SKIP() << "this machine rounds to nearest only";
     }
+#endif
 }
 
 TEST(ReportCheck, AcceptsTheLineOfThePointAndNothingElse)

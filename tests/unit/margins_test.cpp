@@ -84,16 +84,16 @@ TEST(ShortArithmetic, RoundsEverySumAndProductAsTheGeneralOne)
         operands.push_back(exact::short_binary::from_double(d));
         exact_operands.push_back(exact_number(d));
     };
-    for (const double d : {1.0, -1.0, 3.0, 0x1.fffffffffffffp0, 0x1.0000000000001p0, -0x1.8p0, 0x1p-1074,
-                           0x1.8p-1060, -0x1p-1022, 0.1, -0.3, 0x1.5555555555555p-2}) {
+    for (const double d : {1.0, -1.0, 3.0, 0x1.fffffffffffffp0, 0x1.0000000000001p0, -0x1.8p0, 0x1p-1074, 0x1.8p-1060,
+                           -0x1p-1022, 0.1, -0.3, 0x1.5555555555555p-2}) {
         for (const int apart : {0, 1, 2, 11, 52, 53, 61, 62, 63, 64, 65, 125, 126, 127, 200}) {
             add(std::ldexp(d, -apart));
         }
     }
     // Values of 64 bits, as a rounded result has: a double and its low part.
     for (const int precision : {64, 63, 54}) {
-        const exact::short_binary third = exact::short_binary::product(exact::short_binary::from_double(1.0 / 3.0),
-                                                                       exact::short_binary::from_double(0.7), precision);
+        const exact::short_binary third = exact::short_binary::product(
+            exact::short_binary::from_double(1.0 / 3.0), exact::short_binary::from_double(0.7), precision);
         operands.push_back(third);
         exact_operands.push_back(exact::round_to(exact_number(1.0 / 3.0) * exact_number(0.7), precision));
         ASSERT_TRUE(third.exactly() == exact_operands.back()) << precision;
@@ -101,12 +101,9 @@ TEST(ShortArithmetic, RoundsEverySumAndProductAsTheGeneralOne)
     for (std::size_t i = 0; i < operands.size(); ++i) {
         for (std::size_t j = 0; j < operands.size(); ++j) {
             for (const int precision : {1, 2, 3, 21, 24, 52, 53, 54, 63, 64}) {
-                const exact::binary sum =
-                    exact::round_to(exact_operands[i] + exact_operands[j], precision);
-                const exact::binary difference =
-                    exact::round_to(exact_operands[i] - exact_operands[j], precision);
-                const exact::binary product =
-                    exact::round_to(exact_operands[i] * exact_operands[j], precision);
+                const exact::binary sum = exact::round_to(exact_operands[i] + exact_operands[j], precision);
+                const exact::binary difference = exact::round_to(exact_operands[i] - exact_operands[j], precision);
+                const exact::binary product = exact::round_to(exact_operands[i] * exact_operands[j], precision);
                 exact::short_binary negated = operands[j];
                 negated.negative = !negated.negative && !negated.is_zero();
                 ASSERT_TRUE(exact::short_binary::sum(operands[i], operands[j], precision).exactly() == sum)
@@ -127,9 +124,9 @@ TEST(ShortArithmetic, RoundsEverySumAndProductAsTheGeneralOne)
 // and a line search of small relative gaps (z from 38).
 TEST(ShortArithmetic, RerunsMakeTheGeneralArithmeticsRuns)
 {
-    for (const search_point start : {search_point{-0.2, 0.3, 0.2}, search_point{1, 0, 0},
-                                     search_point{0x1.f44e97e2ca84cp-600, 0x1.70f1d4d8aec00p-5, 0.8},
-                                     search_point{0.1, -0.2, 38}}) {
+    for (const search_point start :
+         {search_point{-0.2, 0.3, 0.2}, search_point{1, 0, 0},
+          search_point{0x1.f44e97e2ca84cp-600, 0x1.70f1d4d8aec00p-5, 0.8}, search_point{0.1, -0.2, 38}}) {
         for (const int precision : {113, 80, 64, 53, 24, 21, 20, 8, 3}) {
             replay::run general;
             const auto r = minimiser::coordinate_search(*rounding_objective::at(precision), start,

@@ -82,8 +82,9 @@ std::string start_of(const prediction& p)
 // measures them.
 unsigned char own_orders()
 {
-    return predictions::measured_operand_orders(order_probes, std::size(order_probes),
-                                                [](double x, double y, double z) { return minimiser::objective(x, y, z); });
+    return predictions::measured_operand_orders(
+        order_probes, std::size(order_probes),
+        [](double x, double y, double z) { return minimiser::objective(x, y, z); });
 }
 
 // The rows whose run the table holds for this platform (for double-double,
@@ -275,9 +276,9 @@ TEST(OperandOrders, TheReplayComputesAsLibgccDoes)
         return state;
     };
     const auto value = [&](int exponent_range) {
-        const double hi = std::ldexp(1.0 + static_cast<double>(next() >> 12U) * 0x1p-52,
-                                     static_cast<int>(next() % static_cast<std::uint64_t>(2 * exponent_range + 1)) -
-                                         exponent_range);
+        const double hi =
+            std::ldexp(1.0 + static_cast<double>(next() >> 12U) * 0x1p-52,
+                       static_cast<int>(next() % static_cast<std::uint64_t>(2 * exponent_range + 1)) - exponent_range);
         // A low part below half an ulp of the high one, either sign.
         const double lo = std::ldexp(static_cast<double>(next() >> 12U) * 0x1p-52 - 0.5, std::ilogb(hi) - 53);
         return make((next() & 1U) != 0 ? -hi : hi, lo);
@@ -297,11 +298,12 @@ TEST(OperandOrders, TheReplayComputesAsLibgccDoes)
         const replay::double_pair product = parts(a * b);
         // Which operand the compiler passes first is its own choice.
         const replay::double_pair minus_b{-pb.first, -pb.second};
-        const bool sum_agrees = same(sum, replay::double_double_sum(pa, pb)) || same(sum, replay::double_double_sum(pb, pa));
+        const bool sum_agrees =
+            same(sum, replay::double_double_sum(pa, pb)) || same(sum, replay::double_double_sum(pb, pa));
         const bool difference_agrees = same(difference, replay::double_double_difference(pa, pb)) ||
                                        same(difference, replay::double_double_sum(minus_b, pa));
-        const bool product_agrees =
-            same(product, replay::double_double_product(pa, pb)) || same(product, replay::double_double_product(pb, pa));
+        const bool product_agrees = same(product, replay::double_double_product(pa, pb)) ||
+                                    same(product, replay::double_double_product(pb, pa));
         if (!sum_agrees || !difference_agrees || !product_agrees) {
             if (++differing <= 5) {
                 ADD_FAILURE() << std::hexfloat << "a = (" << pa.first << ", " << pa.second << "), b = (" << pb.first
