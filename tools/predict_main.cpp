@@ -68,8 +68,9 @@ void print_run(const tools::replay::run& r, bool certain, const char* separator)
 void print_run(const replayed& replay, const char* separator)
 {
     // A replay cut off at the step limit is still exact: the search with
-    // that limit is what the row predicts.
-    print_run(replay.result, replay.why != tools::replay::uncertainty::operand_order, separator);
+    // that limit is what the row predicts. A double-double run is every
+    // machine's where every operand order makes it (cut off or not).
+    print_run(replay.result, replay.by_order.size() <= 1, separator);
 }
 
 // The run of order 2 (g++'s) where it is not order 0's, or else the next

@@ -165,7 +165,7 @@ TEST(Predictions, EveryReplayGivesItsFormatsPrediction)
             SCOPED_TRACE(testing::Message() << replay::format_name(f) << " from " << start_of(p));
             const replay::replayed r = replay::replay(f, start, p.step_limit);
             const predicted_run& want = p.in[static_cast<int>(f)];
-            EXPECT_EQ(r.why != replay::uncertainty::operand_order, want.certain) << r.because(p.step_limit);
+            EXPECT_EQ(r.by_order.size() <= 1, want.certain) << r.because(p.step_limit);
             EXPECT_TRUE(as_predicted(r.result, want));
             if (f == format::double_double) {
                 ASSERT_FALSE(r.by_order.empty());
