@@ -522,8 +522,10 @@ bool same_pair(const double_double<Binary64>& a, const double_double<Binary64>& 
 
 // The objective in every operand order at once, each addition made in
 // both orders only from operands that are the same in every order so far:
-// fourteen additions and five products for the eight values, and whether
-// they are all the same.
+// five products and eighteen additions for the eight values (ten where
+// x^2 + y^2 comes out the same in both orders), against forty products
+// and twenty-four additions made one order at a time; and whether they
+// are all the same.
 template <class Binary64>
 bool every_order_value(double x, double y, double z, std::array<double_double<Binary64>, operand_orders>& out)
 {
