@@ -1,9 +1,13 @@
 #!/bin/sh
-# Runs a bare-metal Cortex-M program under qemu-system-arm with semihosting:
+# Runs a bare-metal program under a qemu system emulator with semihosting:
 # its arguments, standard streams and exit status pass through the debugger
 # interface, so that it runs like a program on a host.
 #
-#   semihost-run.sh LIBC MACHINE CPU PROGRAM ARGS...
+#   semihost-run.sh LIBC QEMU MACHINE PROGRAM ARGS...
+#
+# QEMU is the system emulator, and MACHINE its options that name the
+# machine, in one word ("-M mps2-an385 -cpu cortex-m3", say); the display,
+# monitor and serial port are turned off here.
 #
 # newlib's start-up (rdimon) takes argv[0] from the command line qemu hands
 # it, as a host's would; picolibc's names the program "program-name" itself
@@ -15,7 +19,7 @@
 # no quotes, so an argument it would take apart (a space, a quote, or
 # nothing) is refused here, status 125, rather than changed.
 set -eu
-libc=$1 machine=$2 cpu=$3 program=$4
+libc=$1 qemu=$2 machine=$3 program=$4
 shift 4
 semihosting=enable=on,target=native
 cannot() {
@@ -44,5 +48,7 @@ else
         esac
     done
 fi
-exec qemu-system-arm -M "$machine" -cpu "$cpu" -display none -monitor none -serial none \
+# The machine's options are the toolchain file's words, split at spaces.
+# shellcheck disable=SC2086
+exec "$qemu" $machine -display none -monitor none -serial none \
     -semihosting-config "$semihosting" -kernel "$program"

@@ -29,7 +29,7 @@ else()
     string(APPEND baremetal_flags " -mfloat-abi=soft")
 endif()
 
-set(baremetal_dir "${CMAKE_CURRENT_LIST_DIR}/../boards/arm-none-eabi")
+set(baremetal_dir "${CMAKE_CURRENT_LIST_DIR}/../boards")
 if(baremetal_libc STREQUAL "newlib")
     if(NOT EXISTS /usr/lib/arm-none-eabi/lib/librdimon.a OR NOT EXISTS /usr/lib/arm-none-eabi/lib/libstdc++.a)
         message(FATAL_ERROR "newlib for arm-none-eabi not found: install the Debian packages libnewlib-arm-none-eabi and libstdc++-arm-none-eabi-newlib")
@@ -38,7 +38,8 @@ if(baremetal_libc STREQUAL "newlib")
     # takes the arguments from qemu. The board's vector table and reset
     # handler are the project's own, with its memory map.
     set(baremetal_libc_flags "--specs=rdimon.specs")
-    set(baremetal_link "-T ${baremetal_dir}/mps2.ld")
+    set(baremetal_link "-T ${baremetal_dir}/mps2/mps2.ld")
+    set(baremetal_board "${baremetal_dir}/mps2/newlib-board.cpp")
 elseif(baremetal_libc STREQUAL "picolibc")
     if(NOT EXISTS /usr/lib/picolibc/arm-none-eabi/picolibcpp.specs OR NOT EXISTS /usr/lib/picolibc/arm-none-eabi/lib/libstdc++.a)
         message(FATAL_ERROR "picolibc for arm-none-eabi not found: install the Debian packages picolibc-arm-none-eabi and libstdc++-arm-none-eabi-picolibc")
@@ -47,6 +48,7 @@ elseif(baremetal_libc STREQUAL "picolibc")
     # on) and linker script, given the board's memory; its semihosting
     # start-up takes the arguments from qemu.
     set(baremetal_libc_flags "--specs=picolibcpp.specs")
+    set(baremetal_board "${baremetal_dir}/semihosting/picolibc-streams.cpp")
     set(baremetal_link "--oslib=semihost --crt0=semihost -Wl,--defsym=__flash=0x0 -Wl,--defsym=__flash_size=0x400000 -Wl,--defsym=__ram=0x20000000 -Wl,--defsym=__ram_size=0x400000 -Wl,--defsym=__stack_size=0x40000")
 else()
     message(FATAL_ERROR "baremetal_libc is newlib or picolibc, not '${baremetal_libc}'")
@@ -59,7 +61,7 @@ string(APPEND baremetal_flags " ${baremetal_libc_flags} -D_GNU_SOURCE")
 # build target of its own and links it into every program (see
 # FIND_MINIMUM_BOARD_SOURCES in the top-level CMakeLists.txt), so that a
 # change to it is rebuilt like any other source.
-set(FIND_MINIMUM_BOARD_SOURCES "${baremetal_dir}/${baremetal_libc}-board.cpp" "${baremetal_dir}/system-stubs.cpp")
+set(FIND_MINIMUM_BOARD_SOURCES "${baremetal_board}" "${baremetal_dir}/semihosting/system-stubs.cpp")
 # The test suite's expectations of the C library (its words for a failed
 # write, its cut-down printf).
 set(FIND_MINIMUM_TEST_C_LIBRARY "${baremetal_libc}" CACHE STRING "The C library the tests run on" FORCE)
@@ -81,4 +83,4 @@ if(NOT baremetal_qemu)
     message(FATAL_ERROR "qemu-system-arm not found: install the Debian package qemu-system-arm")
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    "sh;${CMAKE_CURRENT_LIST_DIR}/../runners/semihost-run.sh;${baremetal_libc};${baremetal_machine};${baremetal_cpu}")
+    "sh;${CMAKE_CURRENT_LIST_DIR}/../runners/semihost-run.sh;${baremetal_libc};${baremetal_qemu};-M ${baremetal_machine} -cpu ${baremetal_cpu}")

@@ -1,9 +1,9 @@
-// What a program needs beyond picolibc to run on an MPS2 board under
-// qemu-system-arm (picolibc brings its own vector table, reset code and
-// linker script): standard streams of its own. picolibc's semihosting
-// streams all write characters to the debugger console, so standard error
-// could not be told from standard output, and a failed write would go
-// unseen. These open the console as a host's three streams instead
+// What a program needs beyond picolibc to run under a qemu system emulator
+// with semihosting (picolibc brings its own vector table, reset code and
+// linker script for Arm, AArch64 and RISC-V): standard streams of its own.
+// picolibc's semihosting streams all write characters to the debugger
+// console, so standard error could not be told from standard output, and a
+// failed write would go unseen. These open the console as a host's three streams instead
 // (":tt", read, write and append, which qemu maps to its own standard
 // input, output and error) and report a write the host refused, with the
 // host's reason.
