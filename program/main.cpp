@@ -2,12 +2,24 @@
 #include <find_minimum/find_minimum.hpp>
 
 #include <cerrno>
+#include <cfloat>
 #include <cstdio>
+#include <cstring>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
+
+namespace {
+
+bool printf_writes_floating_point()
+{
+    char text[8] = {};
+    return std::snprintf(text, sizeof text, "%.1f", 0.5) == 3 && std::strcmp(text, "0.5") == 0;
+}
+
+} // namespace
 
 int main()
 {
@@ -35,9 +47,25 @@ int main()
         // reason is errno's now, and gone by the time standard output closes.
         return minimiser::write_error(program, errno);
     case minimiser::report_status::cannot_format:
-        // Nothing was written: a line without its numbers is no result.
-        return minimiser::diagnose(program, "the C library's printf cannot format floating-point numbers, so the line "
-                                            "was not written (with newlib-nano, link with -u _printf_float)");
+        // Nothing was written: a line without its numbers, or with a number
+        // that is not its coordinate, is no result. Which of the two it was
+        // is told by a number any printf with floating point writes alike.
+        if (!printf_writes_floating_point()) {
+            return minimiser::diagnose(program, "the C library's printf cannot format floating-point numbers, so the "
+                                                "line was not written (with newlib-nano, link with -u _printf_float)");
+        }
+        // musl's printf computes in long double, which x87 precision control
+        // rounds to 53 bits: it then writes -0.00015019 as -0.00015018.
+        if (minimiser::measured_long_double_precision() < LDBL_MANT_DIG) {
+            static_cast<void>(std::snprintf(why, sizeof why,
+                                            "the C library's printf wrote a number of the line that is not its "
+                                            "coordinate, where long double arithmetic rounds to %d bits (x87 "
+                                            "precision control?), so the line was not written",
+                                            minimiser::measured_long_double_precision()));
+            return minimiser::diagnose(program, why);
+        }
+        return minimiser::diagnose(program, "the C library's printf wrote a number of the line that is not its "
+                                            "coordinate, so the line was not written");
     case minimiser::report_status::rounding_not_nearest:
         static_cast<void>(std::snprintf(why, sizeof why,
                                         "the floating-point arithmetic rounds %s here and cannot be set to round to "
