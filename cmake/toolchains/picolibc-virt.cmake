@@ -5,11 +5,7 @@
 # the debugger interface), so that CTest runs every test through it with no
 # special case.
 #
-# Debian builds no C++ library for these: the C++ headers are the cross
-# g++'s own (configured for glibc, so a stand-in <features.h> answers their
-# questions of glibc), and the board's small runtime gives what the
-# headers call into. The library, the program and the one-file check need
-# nothing more.
+# Debian builds no C++ library for these: see no-cxx-library.cmake.
 #
 # The including file sets:
 #   baremetal_triple     the GNU triple of Debian's g++-<triple> package
@@ -36,49 +32,36 @@ set(baremetal_picolibc_dir "/usr/lib/picolibc/${baremetal_picolibc}")
 if(NOT EXISTS "${baremetal_picolibc_dir}/picolibc.specs")
     message(FATAL_ERROR "picolibc for ${baremetal_picolibc} not found: install the Debian package picolibc-${baremetal_picolibc}")
 endif()
-execute_process(COMMAND "${baremetal_cxx}" -dumpversion OUTPUT_VARIABLE baremetal_gcc_version
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND "${baremetal_cxx}" -print-file-name=include OUTPUT_VARIABLE baremetal_gcc_include
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-set(baremetal_cxx_include "/usr/${baremetal_triple}/include/c++/${baremetal_gcc_version}")
 set(baremetal_board_dir "${CMAKE_CURRENT_LIST_DIR}/../boards")
 
-# The C++ headers name the C library's with #include_next, which finds the
-# next directory after their own: so picolibc's must come after them and
-# before glibc's, which are left out altogether (-nostdinc). picolibc's
-# specs file would put its headers first, so it is named only when linking.
-set(baremetal_includes
-    "${baremetal_cxx_include}" "${baremetal_cxx_include}/${baremetal_triple}" "${baremetal_cxx_include}/backward"
-    "${baremetal_picolibc_dir}/include" "${baremetal_gcc_include}" "${baremetal_board_dir}/no-cxx-library/include")
-set(baremetal_compile "${baremetal_flags} -nostdinc")
-foreach(directory IN LISTS baremetal_includes)
-    string(APPEND baremetal_compile " -isystem ${directory}")
-endforeach()
-# No C++ library, so no exceptions, run-time types or thread-safe statics:
-# one thread, and nothing to unwind.
-string(APPEND baremetal_compile " -fno-exceptions -fno-rtti -fno-threadsafe-statics -ftls-model=local-exec")
+# The board's standard streams and its stubs for the system calls nothing
+# here has: compiled as a build target of the project's (see
+# FIND_MINIMUM_BOARD_SOURCES in the top-level CMakeLists.txt), and the C++
+# runtime with them.
+set(FIND_MINIMUM_BOARD_SOURCES "${baremetal_board_dir}/semihosting/picolibc-streams.cpp"
+    "${baremetal_board_dir}/semihosting/system-stubs.cpp")
+set(FIND_MINIMUM_TEST_C_LIBRARY picolibc CACHE STRING "The C library the tests run on" FORCE)
+
+# picolibc's specs file would put its headers before the C++ library's, so
+# it is named only when linking; its libraries are named here, in place of
+# g++'s own.
+set(no_cxx_compiler "${baremetal_cxx}")
+set(no_cxx_c_include "${baremetal_picolibc_dir}/include")
+set(no_cxx_libraries -lgcc -lc -lsemihost)
+set(no_cxx_reason "Debian builds no C++ library for picolibc on ${baremetal_processor}")
+include("${CMAKE_CURRENT_LIST_DIR}/no-cxx-library.cmake")
 
 # picolibc's start-up, linker script and semihosting system calls, with
 # the board's memory: 4 MiB of code and read-only data, then 16 MiB of data,
 # heap and a 256 KiB stack. A static program (the cross g++ links Linux
 # programs as position-independent, against shared libraries), with no
-# libstdc++, and no build ID, whose section picolibc's script discards.
+# build ID, whose section picolibc's script discards.
 math(EXPR baremetal_data "${baremetal_ram} + 0x400000" OUTPUT_FORMAT HEXADECIMAL)
 set(baremetal_link
-    "--specs=${baremetal_picolibc_dir}/picolibc.specs --oslib=semihost --crt0=semihost -static -no-pie -nostdlib++ -Wl,--build-id=none -Wl,--defsym=__flash=${baremetal_ram} -Wl,--defsym=__flash_size=0x400000 -Wl,--defsym=__ram=${baremetal_data} -Wl,--defsym=__ram_size=0x1000000 -Wl,--defsym=__stack_size=0x40000"
+    "${no_cxx_link_flags} --specs=${baremetal_picolibc_dir}/picolibc.specs --crt0=semihost -static -no-pie -Wl,--build-id=none -Wl,--defsym=__flash=${baremetal_ram} -Wl,--defsym=__flash_size=0x400000 -Wl,--defsym=__ram=${baremetal_data} -Wl,--defsym=__ram_size=0x1000000 -Wl,--defsym=__stack_size=0x40000"
 )
 
-# The board's standard streams, its stubs for the system calls nothing here
-# has, and the C++ runtime: compiled as a build target of the project's (see
-# FIND_MINIMUM_BOARD_SOURCES in the top-level CMakeLists.txt).
-set(FIND_MINIMUM_BOARD_SOURCES
-    "${baremetal_board_dir}/semihosting/picolibc-streams.cpp" "${baremetal_board_dir}/semihosting/system-stubs.cpp"
-    "${baremetal_board_dir}/no-cxx-library/runtime.cpp")
-set(FIND_MINIMUM_TEST_C_LIBRARY picolibc CACHE STRING "The C library the tests run on" FORCE)
-set(FIND_MINIMUM_NO_CXX_LIBRARY "Debian builds no C++ library for picolibc on ${baremetal_processor}"
-    CACHE STRING "Why this platform has no C++ standard library" FORCE)
-
-set(CMAKE_CXX_FLAGS_INIT "${baremetal_compile}")
+set(CMAKE_CXX_FLAGS_INIT "${baremetal_flags} ${no_cxx_compile_flags} -ftls-model=local-exec")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${baremetal_link}")
 # The compiler checks build a library: a program needs the board to link.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
