@@ -3,21 +3,62 @@
 // of the browser's own (updates, telemetry, safe browsing) is started, so it
 // reaches nothing but the loopback servers it is sent to; and it runs in a
 // process group of its own, which is what is ended: Debian's
-// chromium-headless-shell is a shell script that does not exec, and ending
-// the shell alone would leave the browser running.
+// chromium-headless-shell is a shell script that does not exec, and
+// xvfb-run one that starts an X server beside the browser; ending the shell
+// alone would leave them running.
 
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-// Starts BROWSER (chromium or firefox) on `url` with a new profile in the
-// folder `profile`: `flags` are added to its command line, `firefoxPrefs`
+// WebKitGTK's own browser, MiniBrowser, which Debian keeps in the library's
+// folder (libwebkit2gtk-4.1-0, which webkit2gtk-driver brings), or null.
+export function miniBrowser() {
+    for (const folder of fs.readdirSync('/usr/lib')) {
+        const program = path.join('/usr/lib', folder, 'webkit2gtk-4.1', 'MiniBrowser');
+        if (fs.existsSync(program)) {
+            return program;
+        }
+    }
+    return null;
+}
+
+// Starts BROWSER (chromium, firefox or webkit) on `url` with a new profile in
+// the folder `profile`: `flags` are added to its command line, `firefoxPrefs`
 // ([name, value] pairs) to Firefox's profile, and `options` go to spawn.
 // Returns the child; endBrowser(child) ends it.
 export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs = [], ...options } = {}) {
     let program;
     let args;
-    if (browser === 'chromium') {
+    let env = options.env ?? process.env;
+    if (browser === 'webkit') {
+        // MiniBrowser has no headless mode: it gets an X server of its own,
+        // which xvfb-run starts on a free display, in the browser's process
+        // group, and ends with it. Private browsing, and its folders in the
+        // profile, so that it keeps nothing of the run.
+        program = 'xvfb-run';
+        args = [
+            '--auto-servernum',
+            '--server-args=-screen 0 1280x1024x24 -nolisten tcp',
+            miniBrowser() ?? 'MiniBrowser',
+            '--private',
+        ];
+        env = {
+            ...env,
+            HOME: profile,
+            XDG_CONFIG_HOME: path.join(profile, 'config'),
+            XDG_CACHE_HOME: path.join(profile, 'cache'),
+            XDG_DATA_HOME: path.join(profile, 'data'),
+            // No GPU here: software rendering, without trying the others first.
+            LIBGL_ALWAYS_SOFTWARE: '1',
+            WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+        };
+        // Debian 12's xvfb-run makes its X authority file in TMPDIR and
+        // fails where that path has a space in it.
+        if (/\s/.test(env.TMPDIR ?? '')) {
+            env.TMPDIR = '/tmp';
+        }
+    } else if (browser === 'chromium') {
         program = 'chromium-headless-shell';
         args = [
             '--headless',
@@ -54,7 +95,7 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
         );
         args = ['--headless', '--no-remote', '--profile', profile];
     }
-    return spawn(program, [...args, ...flags, url], { ...options, detached: true });
+    return spawn(program, [...args, ...flags, url], { ...options, env, detached: true });
 }
 
 export function endBrowser(child, signal = 'SIGKILL') {

@@ -4,7 +4,8 @@
 //
 //   node browser-run.mjs --closed=LIST BROWSER STATE_DIR MODULE.wasm ARGS...
 //
-// BROWSER is chromium (chromium-headless-shell) or firefox (firefox-esr).
+// BROWSER is chromium (chromium-headless-shell), firefox (firefox-esr) or
+// webkit (WebKitGTK's MiniBrowser, under xvfb-run).
 // One browser serves a whole test run: the first runner to find none in
 // STATE_DIR starts a server that launches it on a page of its own, which
 // takes each runner's job in a worker of its own and runs the module there
@@ -121,7 +122,16 @@ function daemon(browser, stateDir) {
                 return;
             }
             dispatched = true;
-            const page = fs.readFileSync(path.join(here, 'browser-dispatch.html'), 'utf8').replace('RUN_SECRET', secret);
+            // WebKitGTK 2.50's JavaScriptCore, given several modules at once
+            // in one page's workers, at times runs one differently: the
+            // margin tool's own run of a long search then parts from the
+            // library's (it says so, status 3), in 2 to 6 of 18 runs from
+            // (1e4, 0, 0) six at a time, and none of 36 one at a time. So
+            // WebKit runs one module at a time.
+            const page = fs
+                .readFileSync(path.join(here, 'browser-dispatch.html'), 'utf8')
+                .replace('RUN_SECRET', secret)
+                .replace('ONE_AT_A_TIME', browser === 'webkit' ? 'true' : 'false');
             response.writeHead(200, { 'content-type': 'text/html', 'cache-control': 'no-store' }).end(page);
             return;
         }
@@ -437,8 +447,8 @@ if (closedOption === '--daemon') {
         .filter(Boolean)
         .map(Number);
     const [browser, stateDir, ...command] = rest;
-    if (!['chromium', 'firefox'].includes(browser) || command.length === 0) {
-        fail('usage: browser-run.mjs --closed=LIST chromium|firefox STATE_DIR MODULE.wasm ARGS...');
+    if (!['chromium', 'firefox', 'webkit'].includes(browser) || command.length === 0) {
+        fail('usage: browser-run.mjs --closed=LIST chromium|firefox|webkit STATE_DIR MODULE.wasm ARGS...');
     }
     runner(closed, browser, stateDir, command);
 }

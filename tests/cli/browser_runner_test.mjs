@@ -2,7 +2,7 @@
 // local process would try it: it cannot be steered by anyone but its run,
 // and it leaves nothing behind.
 //
-//   node browser_runner_test.mjs chromium|firefox PROGRAM SLOW_MODULE ARGS...
+//   node browser_runner_test.mjs chromium|firefox|webkit PROGRAM SLOW_MODULE ARGS...
 //
 // PROGRAM is the program's module (its line and status 0); SLOW_MODULE ARGS
 // a module that runs for longer than the second of idle time this test
