@@ -45,7 +45,7 @@ case $case_name in
     stdout_full)     "$@" >/dev/full 2>"$work/err" ;;
     printf_without_float) "$@" >"$work/out" 2>"$work/err" ;;
     # Under x87 precision control at 24 bits (the command preloads it).
-    arithmetic_too_narrow | printf_misrounds_at_53) "$@" >"$work/out" 2>"$work/err" ;;
+    arithmetic_too_narrow | printf_misrounds_at_53 | printf_wrong_digit) "$@" >"$work/out" 2>"$work/err" ;;
     # In a rounding direction other than to nearest that the program cannot
     # set (its fesetround fails, and the command preloads the direction).
     rounding_fixed) "$@" >"$work/out" 2>"$work/err" ;;
@@ -81,11 +81,13 @@ case $case_name in
         printf '%s\n' "find_minimum: the C library's printf cannot format floating-point numbers, so the line was not written (with newlib-nano, link with -u _printf_float)" >"$work/want_err"
         cmp -s "$work/err" "$work/want_err" || fail "standard error is not the one diagnostic line"
         ;;
-    arithmetic_too_narrow | printf_misrounds_at_53 | rounding_fixed)
+    arithmetic_too_narrow | printf_misrounds_at_53 | printf_wrong_digit | rounding_fixed)
         [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
         [[ ! -s $work/out ]] || fail "standard output is not empty"
         if [[ $case_name == arithmetic_too_narrow ]]; then
             why="long double arithmetic rounds to 24 bits here (x87 precision control?), fewer than the 53 the search needs, so the line was not written"
+        elif [[ $case_name == printf_wrong_digit ]]; then
+            why="the C library's printf wrote a number of the line that is not its coordinate, so the line was not written"
         elif [[ $case_name == printf_misrounds_at_53 ]]; then
             why="the C library's printf wrote a number of the line that is not its coordinate, where long double arithmetic rounds to 53 bits (x87 precision control?), so the line was not written"
         else
