@@ -31,6 +31,7 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
     let program;
     let args;
     let env = options.env ?? process.env;
+    let scratch = null;
     if (browser === 'webkit') {
         // MiniBrowser has no headless mode: it gets an X server of its own,
         // which xvfb-run starts on a free display, in the browser's process
@@ -59,11 +60,13 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
             // held spaces. Bounds checked in the code instead: 60 of 60 agree.
             JSC_useWasmFastMemory: '0',
         };
-        // Debian 12's xvfb-run makes its X authority file in TMPDIR and
-        // fails where that path has a space in it.
-        if (/\s/.test(env.TMPDIR ?? '')) {
-            env.TMPDIR = '/tmp';
-        }
+        // xvfb-run makes a folder for its X authority file in TMPDIR, and
+        // removes it only where it is not killed, which is how a browser
+        // ends here: so TMPDIR is a folder of the browser's own, in its
+        // profile, which its owner removes. Debian 12's xvfb-run fails where
+        // that path has a space in it: then in /tmp, and endBrowser removes it.
+        scratch = fs.mkdtempSync(/\s/.test(profile) ? '/tmp/find_minimum-xvfb-' : path.join(profile, 'tmp-'));
+        env.TMPDIR = scratch;
     } else if (browser === 'chromium') {
         program = 'chromium-headless-shell';
         args = [
@@ -101,11 +104,16 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
         );
         args = ['--headless', '--no-remote', '--profile', profile];
     }
-    return spawn(program, [...args, ...flags, url], { ...options, env, detached: true });
+    const child = spawn(program, [...args, ...flags, url], { ...options, env, detached: true });
+    child.scratch = scratch;
+    return child;
 }
 
 export function endBrowser(child, signal = 'SIGKILL') {
     try {
         process.kill(-child.pid, signal);
     } catch {}
+    if (child.scratch) {
+        fs.rmSync(child.scratch, { recursive: true, force: true });
+    }
 }

@@ -124,6 +124,10 @@ const groupAlive = (pgid) => {
     fs.chmodSync(stateDir, 0o755);
     fs.writeFileSync(path.join(stateDir, 'server'), JSON.stringify({ port: 99999, secret: '0'.repeat(64) }));
     fs.chmodSync(path.join(stateDir, 'server'), 0o644);
+    // xvfb-run's folders, which it removes only where it is not killed;
+    // WebKit's tests run one at a time, so any new one is this browser's.
+    const xvfbFolders = () => fs.readdirSync('/tmp').filter((name) => name.startsWith('find_minimum-xvfb-'));
+    const foldersBefore = new Set(xvfbFolders());
     const first = await runner(stateDir, program, [], env).exited;
     expect("the program's status", first.code, 0);
     const server = JSON.parse(fs.readFileSync(path.join(stateDir, 'server'), 'utf8'));
@@ -148,6 +152,9 @@ const groupAlive = (pgid) => {
     }
     expect('the server, idle', alive(pid), false);
     expect('its browser, after it', browserGroups.length > 0 && !browserGroups.some(groupAlive), true);
+    const profiles = fs.readdirSync(stateDir).filter((name) => name.includes('-profile-'));
+    expect('its profile, after it', profiles.join(' '), '');
+    expect("xvfb-run's folders, after it", xvfbFolders().filter((name) => !foldersBefore.has(name)).join(' '), '');
 }
 
 // ---- A job's own server answers only its page: the job's token, the run
