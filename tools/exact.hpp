@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace tools::exact {
@@ -39,6 +41,44 @@ inline const char* refusing_tool = nullptr;
         std::exit(2);
     }
     refuse(why);
+}
+
+// A finite nonzero double as (-1)^negative * significand * 2^exponent with a
+// significand of 53 bits, a subnormal's shifted up to that length, as frexp
+// and ldexp give it, but from its bits. False for zero, an infinity or NaN,
+// and wherever double is not IEEE binary64, for the caller's own way.
+struct double_parts {
+    bool negative = false;
+    int exponent = 0;
+    std::uint64_t significand = 0;
+};
+
+inline bool parts_of(double d, double_parts& out)
+{
+    if constexpr (std::numeric_limits<double>::is_iec559 && sizeof(double) == sizeof(std::uint64_t)) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        const auto biased = static_cast<int>((bits >> 52U) & 0x7ffU);
+        std::uint64_t m = bits & ((std::uint64_t{1} << 52U) - 1U);
+        if ((biased == 0 && m == 0) || biased == 0x7ff) {
+            return false;
+        }
+        int e = biased - 1075;
+        if (biased != 0) {
+            m |= std::uint64_t{1} << 52U;
+        } else {
+            e = -1074;
+            while ((m >> 52U) == 0) {
+                m <<= 1U;
+                --e;
+            }
+        }
+        out.negative = (bits >> 63U) != 0;
+        out.exponent = e;
+        out.significand = m;
+        return true;
+    }
+    return false;
 }
 
 // An unsigned integer of Limbs 32-bit limbs, least significant first. It
@@ -279,6 +319,16 @@ struct basic_binary {
     static basic_binary from_double(double d)
     {
         basic_binary r;
+        // From the bits where it can: frexp is a library call, in software
+        // where the machine has no floating point, and the emulation takes
+        // a double at every operation.
+        double_parts p;
+        if (parts_of(d, p)) {
+            r.significand = significand_type::from(p.significand);
+            r.exponent = p.exponent;
+            r.negative = p.negative;
+            return r;
+        }
         if (std::fpclassify(d) == FP_ZERO) {
             return r;
         }
@@ -521,9 +571,27 @@ double to_double(const basic_binary<Limbs, StickyGap>& v, int scale = 0)
     if (half && (below_half || kept.bit(0))) {
         kept = kept + value::significand_type::from(1);
     }
-    const auto m = static_cast<double>(static_cast<std::uint64_t>(kept.limb[0]) |
-                                       (static_cast<std::uint64_t>(kept.limb[1]) << 32U));
-    const double magnitude = std::ldexp(m, v.exponent + shift - scale);
+    const std::uint64_t bits =
+        static_cast<std::uint64_t>(kept.limb[0]) | (static_cast<std::uint64_t>(kept.limb[1]) << 32U);
+    const int exponent = v.exponent + shift - scale;
+    if constexpr (std::numeric_limits<double>::is_iec559 && sizeof(double) == sizeof(std::uint64_t)) {
+        // A normal double from its bits, where ldexp would cost more than
+        // the rounding (a library call, in software on some machines); ldexp
+        // below for the rest, subnormals among them.
+        const int kept_length = kept.bit_length();
+        const int biased = exponent + kept_length - 1 + 1023;
+        if (kept_length >= 1 && kept_length <= 54 && biased >= 1 && biased <= 2046) {
+            const std::uint64_t m = kept_length == 54 ? bits >> 1U : bits << static_cast<unsigned>(53 - kept_length);
+            std::uint64_t word = (static_cast<std::uint64_t>(biased) << 52U) | (m & ((std::uint64_t{1} << 52U) - 1U));
+            if (v.negative) {
+                word |= std::uint64_t{1} << 63U;
+            }
+            double d = 0;
+            std::memcpy(&d, &word, sizeof d);
+            return d;
+        }
+    }
+    const double magnitude = std::ldexp(static_cast<double>(bits), exponent);
     return v.negative ? -magnitude : magnitude;
 }
 

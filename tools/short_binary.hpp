@@ -130,27 +130,14 @@ struct short_binary {
     static short_binary from_double(double d)
     {
         short_binary r;
-        if constexpr (std::numeric_limits<double>::is_iec559 && sizeof(double) == sizeof(std::uint64_t)) {
-            // From the bits: frexp and ldexp cost more than the arithmetic.
-            std::uint64_t bits = 0;
-            std::memcpy(&bits, &d, sizeof bits);
-            const auto biased = static_cast<int>((bits >> 52U) & 0x7ffU);
-            std::uint64_t m = bits & ((std::uint64_t{1} << 52U) - 1U);
-            if (biased == 0 && m == 0) {
-                return r;
-            }
-            if (biased != 0x7ff) {
-                int e = biased == 0 ? -1074 : biased - 1075;
-                if (biased != 0) {
-                    m |= std::uint64_t{1} << 52U;
-                }
-                const int length = uint128{0, m}.bit_length();
-                r.significand = m << static_cast<unsigned>(64 - length);
-                e -= 64 - length;
-                r.exponent = e;
-                r.negative = (bits >> 63U) != 0;
-                return r;
-            }
+        // From the bits where it can: frexp and ldexp cost more than the
+        // arithmetic.
+        double_parts p;
+        if (parts_of(d, p)) {
+            r.significand = p.significand << 11U;
+            r.exponent = p.exponent - 11;
+            r.negative = p.negative;
+            return r;
         }
         if (std::fpclassify(d) == FP_ZERO) {
             return r;

@@ -140,6 +140,39 @@ TEST(ShortArithmetic, RerunsMakeTheGeneralArithmeticsRuns)
     }
 }
 
+// Doubles are taken from their bits and given back by building them, where
+// the machine's doubles are IEEE binary64: every kind of double must come
+// out as frexp and ldexp make it, subnormals and the ends of the range too.
+TEST(ExactArithmetic, TakesAndGivesDoublesExactly)
+{
+    const double doubles[] = {1.0,     -0.7,     1.0 / 3.0, DBL_MIN,     -DBL_MIN * (1 - DBL_EPSILON),
+                              DBL_MAX, -DBL_MAX, 0x1p-1074, 0x1.8p-1070, 0x1.fffffffffffffp-1023};
+    for (const double d : doubles) {
+        int e = 0;
+        const double m = std::frexp(std::fabs(d), &e);
+        exact::binary by_frexp;
+        by_frexp.significand = exact::binary::significand_type::from(static_cast<std::uint64_t>(std::ldexp(m, 53)));
+        by_frexp.exponent = e - 53;
+        by_frexp.negative = d < 0;
+        EXPECT_TRUE(exact_number(d) == by_frexp) << d;
+        EXPECT_EQ(exact::to_double(exact_number(d)), d) << d;
+    }
+    // 54 bits that round up into a 55th, and values just past either end
+    // of the normal range.
+    exact::binary ones;
+    ones.significand = exact::binary::significand_type::from((std::uint64_t{1} << 54U) - 1U);
+    EXPECT_EQ(exact::to_double(ones), 0x1p54);
+    exact::binary past_max;
+    past_max.significand = exact::binary::significand_type::from(1);
+    past_max.exponent = 1024;
+    // Not compared by ==: under qemu-m68k, the infinity compared unequal
+    // to HUGE_VAL.
+    EXPECT_TRUE(std::isinf(exact::to_double(past_max)) && exact::to_double(past_max) > 0);
+    exact::binary below_min = past_max;
+    below_min.exponent = -1023;
+    EXPECT_EQ(exact::to_double(below_min), 0x1p-1023);
+}
+
 TEST(ExactArithmetic, TakesLongDoublesExactly)
 {
     // 1 + 2^-(p-1) needs every bit of the significand; so does its negation.
