@@ -53,11 +53,12 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
             // No GPU here: software rendering, without trying the others first.
             LIBGL_ALWAYS_SOFTWARE: '1',
             WEBKIT_DISABLE_COMPOSITING_MODE: '1',
-            // JavaScriptCore's fast memory (bounds checked by a fault in a
-            // reserved region) at times left a module's data corrupt: the
-            // margin tool's run from (1e4, 0, 0), six at a time, parted from
-            // the library's in 2 of 42 runs, and a unit test's result once
-            // held spaces. Bounds checked in the code instead: 60 of 60 agree.
+            // With JavaScriptCore's fast memory (bounds checked by a fault
+            // in a reserved region), a module's data was at times corrupt:
+            // the margin tool's run from (1e4, 0, 0), six at a time, parted
+            // from the library's in 2 of 42 runs, and a unit test's result
+            // once held spaces. Bounds checked in the code instead: 60 of 60
+            // agree. Of the settings tried, only this one did.
             JSC_useWasmFastMemory: '0',
         };
         // xvfb-run makes a folder for its X authority file in TMPDIR, and
