@@ -85,6 +85,8 @@ inline bool parts_of(double d, double_parts& out)
 // keeps count of the limbs in use (every limb from `used` up is zero), so
 // that each operation costs what its operands' bits do, not what the widest
 // value would: most values the emulation meets fill a few limbs of many.
+// Limbs are shifted and added in 32-bit words where they can be, which
+// 32-bit machines do in one instruction and 64-bit words in several.
 template <std::size_t Limbs>
 struct wide_uint {
     std::array<std::uint32_t, Limbs> limb{};
@@ -139,32 +141,35 @@ struct wide_uint {
     {
         wide_uint r;
         r.limb[0] = static_cast<std::uint32_t>(v);
+        r.used = 1;
         if constexpr (Limbs > 1) {
             r.limb[1] = static_cast<std::uint32_t>(v >> 32U);
             r.used = 2;
-        } else {
-            r.used = 1;
         }
         r.trim();
         return r;
+    }
+
+    // Limb i, or zero from `used` up, the array's end included.
+    std::uint32_t at(std::size_t i) const
+    {
+        return i < used ? limb[i] : 0U;
     }
 
     // Bits shifted past either end are dropped; callers keep within range.
     wide_uint shifted_left(int n) const
     {
         wide_uint r;
-        if (used == 0) {
+        const auto words = static_cast<std::size_t>(n / 32);
+        if (used == 0 || words >= Limbs) {
             return r;
         }
-        const auto words = static_cast<std::size_t>(n / 32);
         const auto rest = static_cast<unsigned>(n % 32);
         const std::size_t top = std::min(Limbs, used + words + 1);
         for (std::size_t i = top; i-- > words;) {
-            std::uint64_t v = i - words < used ? static_cast<std::uint64_t>(limb[i - words]) << rest : 0;
-            if (rest != 0 && i - words > 0 && i - words - 1 < used) {
-                v |= static_cast<std::uint64_t>(limb[i - words - 1]) >> (32U - rest);
-            }
-            r.limb[i] = static_cast<std::uint32_t>(v);
+            const std::size_t from = i - words;
+            const std::uint32_t high = at(from);
+            r.limb[i] = rest == 0 || from == 0 ? high << rest : (high << rest) | (limb[from - 1] >> (32U - rest));
         }
         r.used = top;
         r.trim();
@@ -180,15 +185,25 @@ struct wide_uint {
         }
         const auto rest = static_cast<unsigned>(n % 32);
         for (std::size_t i = 0; i + words < used; ++i) {
-            std::uint64_t v = limb[i + words] >> rest;
-            if (rest != 0 && i + words + 1 < used) {
-                v |= static_cast<std::uint64_t>(limb[i + words + 1]) << (32U - rest);
-            }
-            r.limb[i] = static_cast<std::uint32_t>(v);
+            const std::uint32_t low = limb[i + words] >> rest;
+            r.limb[i] = rest == 0 ? low : low | (at(i + words + 1) << (32U - rest));
         }
         r.used = used - words;
         r.trim();
         return r;
+    }
+
+    // Adds one in place: a rounding up, whose carry seldom passes a limb.
+    void increment()
+    {
+        for (std::size_t i = 0; i < used; ++i) {
+            if (++limb[i] != 0) {
+                return;
+            }
+        }
+        if (used < Limbs) {
+            limb[used++] = 1;
+        }
     }
 
     friend int compare(const wide_uint& a, const wide_uint& b)
@@ -206,18 +221,24 @@ struct wide_uint {
 
     friend wide_uint operator+(const wide_uint& a, const wide_uint& b)
     {
+        const wide_uint& longer = a.used >= b.used ? a : b;
+        const wide_uint& shorter = a.used >= b.used ? b : a;
         wide_uint r;
-        const std::size_t n = std::max(a.used, b.used);
         std::uint64_t carry = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t s = static_cast<std::uint64_t>(a.limb[i]) + b.limb[i] + carry;
+        std::size_t i = 0;
+        for (; i < shorter.used; ++i) {
+            const std::uint64_t s = static_cast<std::uint64_t>(longer.limb[i]) + shorter.limb[i] + carry;
             r.limb[i] = static_cast<std::uint32_t>(s);
             carry = s >> 32U;
         }
-        r.used = n;
-        if (carry != 0 && n < Limbs) {
-            r.limb[n] = static_cast<std::uint32_t>(carry);
-            r.used = n + 1;
+        for (; i < longer.used; ++i) {
+            const std::uint64_t s = static_cast<std::uint64_t>(longer.limb[i]) + carry;
+            r.limb[i] = static_cast<std::uint32_t>(s);
+            carry = s >> 32U;
+        }
+        r.used = longer.used;
+        if (carry != 0 && r.used < Limbs) {
+            r.limb[r.used++] = static_cast<std::uint32_t>(carry);
         }
         return r;
     }
@@ -226,14 +247,12 @@ struct wide_uint {
     friend wide_uint operator-(const wide_uint& a, const wide_uint& b)
     {
         wide_uint r;
-        std::int64_t borrow = 0;
+        std::uint64_t borrow = 0;
         for (std::size_t i = 0; i < a.used; ++i) {
-            std::int64_t d = static_cast<std::int64_t>(a.limb[i]) - b.limb[i] - borrow;
-            borrow = d < 0 ? 1 : 0;
-            if (d < 0) {
-                d += std::int64_t{1} << 32;
-            }
+            // Wraps below zero, leaving the top bit set: the borrow.
+            const std::uint64_t d = static_cast<std::uint64_t>(a.limb[i]) - b.at(i) - borrow;
             r.limb[i] = static_cast<std::uint32_t>(d);
+            borrow = d >> 63U;
         }
         r.used = a.used;
         r.trim();
@@ -244,6 +263,7 @@ struct wide_uint {
     friend wide_uint operator*(const wide_uint& a, const wide_uint& b)
     {
         wide_uint r;
+        r.used = std::min(Limbs, a.used + b.used);
         for (std::size_t i = 0; i < a.used; ++i) {
             std::uint64_t carry = 0;
             for (std::size_t j = 0; j < b.used && i + j < Limbs; ++j) {
@@ -255,7 +275,6 @@ struct wide_uint {
                 r.limb[i + b.used] = static_cast<std::uint32_t>(carry);
             }
         }
-        r.used = std::min(Limbs, a.used + b.used);
         r.trim();
         return r;
     }
@@ -452,17 +471,18 @@ basic_binary<Limbs, StickyGap> round_at(const basic_binary<Limbs, StickyGap>& v,
         return v;
     }
     const int shift = lsb - v.exponent;
-    value r = v;
-    r.exponent = lsb;
     if (shift > v.significand.bit_length()) { // below half of 2^lsb: to zero
         return value{};
     }
+    value r;
+    r.negative = v.negative;
+    r.exponent = lsb;
     r.significand = v.significand.shifted_right(shift);
     const bool half = v.significand.bit(shift - 1);
     const bool below_half = v.significand.any_below(shift - 1);
     if (half && (below_half || r.significand.bit(0))) {
         const int length = r.significand.bit_length();
-        r.significand = r.significand + value::significand_type::from(1);
+        r.significand.increment();
         if (length > 0 && r.significand.bit_length() > length) { // carried into a new bit: a power of two
             r.significand = r.significand.shifted_right(1);
             ++r.exponent;
@@ -569,10 +589,9 @@ double to_double(const basic_binary<Limbs, StickyGap>& v, int scale = 0)
     const bool half = shift > 0 && v.significand.bit(shift - 1);
     const bool below_half = shift > 1 && v.significand.any_below(shift - 1);
     if (half && (below_half || kept.bit(0))) {
-        kept = kept + value::significand_type::from(1);
+        kept.increment();
     }
-    const std::uint64_t bits =
-        static_cast<std::uint64_t>(kept.limb[0]) | (static_cast<std::uint64_t>(kept.limb[1]) << 32U);
+    const std::uint64_t bits = static_cast<std::uint64_t>(kept.at(0)) | (static_cast<std::uint64_t>(kept.at(1)) << 32U);
     const int exponent = v.exponent + shift - scale;
     if constexpr (std::numeric_limits<double>::is_iec559 && sizeof(double) == sizeof(std::uint64_t)) {
         // A normal double from its bits, where ldexp would cost more than
