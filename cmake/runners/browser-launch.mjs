@@ -60,6 +60,14 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
             // once held spaces. Bounds checked in the code instead: 60 of 60
             // agree. Of the settings tried, only this one did.
             JSC_useWasmFastMemory: '0',
+            // And with its compilers working beside the running module, a
+            // run at times parted from the library's: the plain search's
+            // prediction test, two at a time on two loaded cores, failed in
+            // 3 of 240 runs, and in 10 of 200 with the optimising tier off
+            // (more of the run in the baseline tier). Compiled in turn
+            // instead, 0 of 200 failed, each run about 0.5 s slower; with
+            // loop OSR off, 3 of 200 still failed.
+            JSC_useConcurrentJIT: '0',
         };
         // xvfb-run makes a folder for its X authority file in TMPDIR, and
         // removes it only where it is not killed, which is how a browser
