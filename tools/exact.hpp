@@ -85,8 +85,8 @@ inline bool parts_of(double d, double_parts& out)
 // keeps count of the limbs in use (every limb from `used` up is zero), so
 // that each operation costs what its operands' bits do, not what the widest
 // value would: most values the emulation meets fill a few limbs of many.
-// Limbs are shifted and added in 32-bit words where they can be, which
-// 32-bit machines do in one instruction and 64-bit words in several.
+// Limbs are shifted as 32-bit words, which a 32-bit machine shifts in one
+// instruction and a 64-bit word in several.
 template <std::size_t Limbs>
 struct wide_uint {
     std::array<std::uint32_t, Limbs> limb{};
