@@ -157,21 +157,37 @@ struct wide_uint {
     }
 
     // Bits shifted past either end are dropped; callers keep within range.
+    // Each limb is formed from two, with no test inside the loops: the
+    // emulation shifts at every sum and every rounding.
     wide_uint shifted_left(int n) const
     {
+        // A sum aligns both operands, and one of them never moves.
+        if (n == 0) {
+            return *this;
+        }
         wide_uint r;
         const auto words = static_cast<std::size_t>(n / 32);
         if (used == 0 || words >= Limbs) {
             return r;
         }
         const auto rest = static_cast<unsigned>(n % 32);
-        const std::size_t top = std::min(Limbs, used + words + 1);
-        for (std::size_t i = top; i-- > words;) {
-            const std::size_t from = i - words;
-            const std::uint32_t high = at(from);
-            r.limb[i] = rest == 0 || from == 0 ? high << rest : (high << rest) | (limb[from - 1] >> (32U - rest));
+        const std::size_t kept = std::min(used, Limbs - words);
+        if (rest == 0) {
+            for (std::size_t i = 0; i < kept; ++i) {
+                r.limb[i + words] = limb[i];
+            }
+            r.used = kept + words;
+        } else {
+            std::uint32_t below = 0; // the bits the previous limb carries up
+            for (std::size_t i = 0; i < kept; ++i) {
+                r.limb[i + words] = (limb[i] << rest) | below;
+                below = limb[i] >> (32U - rest);
+            }
+            r.used = kept + words;
+            if (r.used < Limbs) {
+                r.limb[r.used++] = below;
+            }
         }
-        r.used = top;
         r.trim();
         return r;
     }
@@ -184,11 +200,18 @@ struct wide_uint {
             return r;
         }
         const auto rest = static_cast<unsigned>(n % 32);
-        for (std::size_t i = 0; i + words < used; ++i) {
-            const std::uint32_t low = limb[i + words] >> rest;
-            r.limb[i] = rest == 0 ? low : low | (at(i + words + 1) << (32U - rest));
+        const std::size_t count = used - words;
+        if (rest == 0) {
+            for (std::size_t i = 0; i < count; ++i) {
+                r.limb[i] = limb[i + words];
+            }
+        } else {
+            for (std::size_t i = 0; i + 1 < count; ++i) {
+                r.limb[i] = (limb[i + words] >> rest) | (limb[i + words + 1] << (32U - rest));
+            }
+            r.limb[count - 1] = limb[used - 1] >> rest;
         }
-        r.used = used - words;
+        r.used = count;
         r.trim();
         return r;
     }
@@ -478,9 +501,10 @@ basic_binary<Limbs, StickyGap> round_at(const basic_binary<Limbs, StickyGap>& v,
     r.negative = v.negative;
     r.exponent = lsb;
     r.significand = v.significand.shifted_right(shift);
+    // The bits below the half are read only where they decide: a half
+    // above an even result, which they make a tie or more.
     const bool half = v.significand.bit(shift - 1);
-    const bool below_half = v.significand.any_below(shift - 1);
-    if (half && (below_half || r.significand.bit(0))) {
+    if (half && (r.significand.bit(0) || v.significand.any_below(shift - 1))) {
         const int length = r.significand.bit_length();
         r.significand.increment();
         if (length > 0 && r.significand.bit_length() > length) { // carried into a new bit: a power of two
