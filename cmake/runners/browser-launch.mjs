@@ -26,8 +26,11 @@ export function miniBrowser() {
 // Starts BROWSER (chromium, firefox or webkit) on `url` with a new profile in
 // the folder `profile`: `flags` are added to its command line, `firefoxPrefs`
 // ([name, value] pairs) to Firefox's profile, and `options` go to spawn.
+// For webkit, `webDriverPort` starts WebKit's WebDriver on that loopback
+// port instead, in the same X server and with the same settings, and no
+// url: the browser is then the one each of its sessions starts.
 // Returns the child; endBrowser(child) ends it.
-export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs = [], ...options } = {}) {
+export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs = [], webDriverPort = null, ...options } = {}) {
     let program;
     let args;
     let env = options.env ?? process.env;
@@ -40,9 +43,9 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
         program = 'xvfb-run';
         args = [
             '--auto-servernum',
-            '--server-args=-screen 0 1280x1024x24 -nolisten tcp',
-            miniBrowser() ?? 'MiniBrowser',
-            '--private',
+            // Wider than the page test's widest window, 1300 pixels.
+            '--server-args=-screen 0 1600x1024x24 -nolisten tcp',
+            ...(webDriverPort === null ? [miniBrowser() ?? 'MiniBrowser', '--private'] : ['WebKitWebDriver', `--port=${webDriverPort}`]),
         ];
         env = {
             ...env,
@@ -50,9 +53,11 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
             XDG_CONFIG_HOME: path.join(profile, 'config'),
             XDG_CACHE_HOME: path.join(profile, 'cache'),
             XDG_DATA_HOME: path.join(profile, 'data'),
-            // No GPU here: software rendering, without trying the others first.
+            // No GPU here: software rendering, without trying the others
+            // first; and no compositing, but where WebDriver may take a
+            // screenshot, which without it never comes back.
             LIBGL_ALWAYS_SOFTWARE: '1',
-            WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+            ...(webDriverPort === null ? { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } : {}),
             // With JavaScriptCore's fast memory (bounds checked by a fault
             // in a reserved region), a module's data was at times corrupt:
             // the margin tool's run from (1e4, 0, 0), six at a time, parted
@@ -113,7 +118,7 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
         );
         args = ['--headless', '--no-remote', '--profile', profile];
     }
-    const child = spawn(program, [...args, ...flags, url], { ...options, env, detached: true });
+    const child = spawn(program, [...args, ...flags, ...(url === null ? [] : [url])], { ...options, env, detached: true });
     child.scratch = scratch;
     return child;
 }

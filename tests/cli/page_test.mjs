@@ -8,13 +8,14 @@
 // horizontal overflow, the page opened from a file, and no console message.
 // A screenshot at each width is saved for people to look at.
 //
-//   node page_test.mjs chromium|firefox PAGE_DIR EXPECTED_OUTPUT PREDICTIONS SHOTS_DIR
+//   node page_test.mjs chromium|firefox|webkit PAGE_DIR EXPECTED_OUTPUT PREDICTIONS SHOTS_DIR
 //
 // The browser is driven over its own control channel, with no driver
 // package: Chromium's DevTools protocol on a pipe, Firefox's Marionette on
-// a loopback port. It runs in a process group of its own, which is ended on
-// every way out, so nothing is left running. The page is served from a
-// loopback server under a path that only this run knows.
+// a loopback port, WebKit's WebDriver (Debian's webkit2gtk-driver, which
+// starts MiniBrowser) on another. It runs in a process group of its own,
+// which is ended on every way out, so nothing is left running. The page is
+// served from a loopback server under a path that only this run knows.
 
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -24,11 +25,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { endBrowser, startBrowser } from '../../cmake/runners/browser-launch.mjs';
+import { endBrowser, miniBrowser, startBrowser } from '../../cmake/runners/browser-launch.mjs';
 
 const [browser, pageDir, expectedFile, predictionsFile, shotsDir] = process.argv.slice(2);
-if (!['chromium', 'firefox'].includes(browser) || !shotsDir) {
-    console.error('usage: node page_test.mjs chromium|firefox PAGE_DIR EXPECTED_OUTPUT PREDICTIONS SHOTS_DIR');
+if (!['chromium', 'firefox', 'webkit'].includes(browser) || !shotsDir) {
+    console.error('usage: node page_test.mjs chromium|firefox|webkit PAGE_DIR EXPECTED_OUTPUT PREDICTIONS SHOTS_DIR');
     process.exit(2);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -63,6 +64,20 @@ const differing = predictedRow('binary64 prints z = 0.00017709, the others 0.000
 // ---- The page's server: the page's folder, under a secret prefix
 
 const secret = crypto.randomBytes(16).toString('hex');
+// WebKit's console messages reach neither its output nor its WebDriver: in
+// WebKit the page is served with this first in its head, which records
+// them, and the errors no code caught, for the test to read. Messages of
+// the page's workers are not among them.
+const consoleRecorder = `<script>(() => {
+    const seen = [];
+    window.pageTestConsole = seen;
+    for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
+        const original = console[level].bind(console);
+        console[level] = (...parts) => { seen.push(level + ': ' + parts.map(String).join(' ')); original(...parts); };
+    }
+    addEventListener('error', (e) => seen.push('error: ' + (e.message || 'a resource did not load: ' + (e.target?.src ?? e.target?.href))), true);
+    addEventListener('unhandledrejection', (e) => seen.push('unhandled rejection: ' + e.reason));
+})();</script>`;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.md': 'text/plain; charset=utf-8' };
 const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
@@ -89,7 +104,8 @@ const server = http.createServer((request, response) => {
             response.writeHead(404).end();
             return;
         }
-        response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'text/plain' }).end(data);
+        const page = browser === 'webkit' && path.basename(file) === 'index.html' ? Buffer.from(data.toString('utf8').replace('<head>', `<head>\n${consoleRecorder}`)) : data;
+        response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'text/plain' }).end(page);
     });
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -281,6 +297,77 @@ async function startFirefox(window) {
     };
 }
 
+// A loopback port free a moment ago, for a server that must be told one.
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const probe = net.createServer();
+        probe.on('error', reject);
+        probe.listen(0, '127.0.0.1', () => {
+            const { port } = probe.address();
+            probe.close(() => resolve(port));
+        });
+    });
+}
+
+// WebKit's WebDriver over HTTP: it starts MiniBrowser in automation mode in
+// the X server it runs in, one browser for the session.
+async function startWebKit(window) {
+    const port = await freePort();
+    child = startBrowser(browser, profile, null, { webDriverPort: port, stdio: ['ignore', 'pipe', 'pipe'] });
+    child.stdout.resume();
+    let driverOutput = '';
+    child.stderr.on('data', (chunk) => (driverOutput = (driverOutput + chunk).slice(-2000)));
+    let ended = null;
+    child.on('exit', (code, signal) => (ended = `it ended (${signal ?? `status ${code}`}): ${driverOutput.trim()}`));
+    const call = async (method, url, body) => {
+        const response = await fetch(`http://127.0.0.1:${port}${url}`, {
+            method,
+            headers: { 'content-type': 'application/json' },
+            body: body === undefined ? undefined : JSON.stringify(body),
+            signal: AbortSignal.timeout(280000),
+        });
+        const { value } = await response.json();
+        if (!response.ok) {
+            throw new Error(`${method} ${url.replace(/^\/session\/[^/]+/, '')}: ${value?.message ?? response.status}`);
+        }
+        return value;
+    };
+    for (let i = 0; ; ++i) {
+        try {
+            await call('GET', '/status');
+            break;
+        } catch (e) {
+            if (ended || i >= 300) {
+                throw new Error(`WebKit's WebDriver did not start: ${ended ?? e.message}`);
+            }
+            await sleep(100);
+        }
+    }
+    const { sessionId } = await call('POST', '/session', {
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser() ?? 'MiniBrowser', args: ['--automation'] } } },
+    });
+    const session = `/session/${sessionId}`;
+    // The page's own waits are longer than WebDriver's 30 s for a script.
+    await call('POST', `${session}/timeouts`, { script: 270000 });
+    await call('POST', `${session}/window/rect`, { width: window, height: 900 });
+    return {
+        async open(url) {
+            await call('POST', `${session}/url`, { url });
+        },
+        async evaluate(source) {
+            return call('POST', `${session}/execute/sync`, { script: `return (${source})();`, args: [] });
+        },
+        // The frame, grown to the page's height, in a window as tall:
+        // WebDriver's screenshots show what the window shows.
+        async screenshot(file) {
+            const height = await call('POST', `${session}/execute/sync`, { script: "return document.getElementById('page').offsetHeight;", args: [] });
+            await call('POST', `${session}/window/rect`, { width: window, height: height + 100 });
+            const value = await call('GET', `${session}/screenshot`);
+            fs.writeFileSync(file, Buffer.from(value, 'base64'));
+        },
+    };
+}
+
 // ---- What the page shows
 
 // A function's source, run with `document` the framed page's (once it has
@@ -363,7 +450,7 @@ try {
         endThisBrowser();
         profile = fs.mkdtempSync(path.join(profiles, `${width}-`));
         const window = Math.max(width, 500) + 20;
-        driver = browser === 'chromium' ? await startChromium(window) : await startFirefox(window);
+        driver = await { chromium: startChromium, firefox: startFirefox, webkit: startWebKit }[browser](window);
         await driver.open(`${base}/frame.html?width=${width}`);
         expect(`the page finishes ${at}`, await driver.evaluate(until("() => document.getElementById('page').contentDocument.body.dataset.done === 'yes'")), true);
         const shown = await driver.evaluate(inPage(readPage));
@@ -378,7 +465,8 @@ try {
         expect(`its bytes as laid out ${at}`, shown.bytes, visibleBytes);
         expect(`the program's exit status ${at}`, shown.lineStatus, '0');
         expect(`the verdict ${at}`, shown.verdict, 'This is the known answer, byte for byte.');
-        expect(`the engine ${at}`, shown.engine, (e) => (browser === 'chromium' ? /^Chromium \d+ \(V8\)$/ : /^Firefox \d+ \(SpiderMonkey\)$/).test(e));
+        const engines = { chromium: /^Chromium \d+ \(V8\)$/, firefox: /^Firefox \d+ \(SpiderMonkey\)$/, webkit: /^WebKit [\d.]+ \(JavaScriptCore\)$/ };
+        expect(`the engine ${at}`, shown.engine, (e) => engines[browser].test(e));
         expect(`the check's summary ${at}`, shown.check, (t) => /^find_minimum_check: .*, 0 disagree\n$/.test(t ?? ''));
         expect(`the check's exit status ${at}`, shown.checkStatus, '0');
         // The start and the eleven line searches that move x or y: sweep 1
@@ -417,6 +505,9 @@ try {
             expect('a start too far', [far.error, far.tableShown], (b) => /takes more than 1000000 steps, the most the tools follow\.$/.test(b[0]) && b[1] === false);
             const nonsense = await driver.evaluate(inPage(enterStart('1e400 0 0')));
             expect('a start that overflows', nonsense.error, (e) => /^'1e400' overflows/.test(e));
+        }
+        if (browser === 'webkit') {
+            consoleLines.push(...(await driver.evaluate(inPage("() => document.defaultView.pageTestConsole ?? ['the console recorder did not run']"))));
         }
     }
     // From a file, it says in one line what to run instead.
