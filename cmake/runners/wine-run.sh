@@ -27,16 +27,10 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DI
 # The server goes on in the background: -o keeps the lock's descriptor from
 # it, or the lock would be held until the server exits, and every test wait
 # 30 s for the one before.
-# A new server's first program starts the session's own processes
-# (services.exe, explorer.exe, the device drivers), which keep its standard
-# descriptors until the server exits: a test's output would stay open 30 s
-# after the run's last test, and CTest waits for it (33 to 48 s, measured).
-# So the server that is new here (wineserver -p exits 0 only then) has its
-# session started by wineboot, on /dev/null.
 mkdir -p "$prefix"
 flock -o "$prefix/.lock" sh -c '
     if [ ! -f "$WINEPREFIX/system.reg" ]; then "$1" wineboot --init && "$2" -w; fi
-    if "$2" -p30; then "$1" wineboot; fi' sh "$wine64" "$wineserver" </dev/null >/dev/null 2>&1 || true
+    "$2" -p30 || true' sh "$wine64" "$wineserver" </dev/null >/dev/null 2>&1
 # A standard stream the test closed must stay closed to the program. wine
 # opens descriptors of its own at the lowest free numbers, and with two of
 # the three closed it took them there: the program wrote its line into
