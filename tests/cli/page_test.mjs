@@ -67,7 +67,8 @@ const secret = crypto.randomBytes(16).toString('hex');
 // WebKit's console messages reach neither its output nor its WebDriver: in
 // WebKit the page is served with this first in its head, which records
 // them, and the errors no code caught, for the test to read. Messages of
-// the page's workers are not among them.
+// the page's workers are not among them, nor those of the page opened from
+// a file, which this server does not serve.
 const consoleRecorder = `<script>(() => {
     const seen = [];
     window.pageTestConsole = seen;
@@ -350,17 +351,16 @@ async function startWebKit(window) {
     // The page's own waits are longer than WebDriver's 30 s for a script.
     await call('POST', `${session}/timeouts`, { script: 270000 });
     await call('POST', `${session}/window/rect`, { width: window, height: 900 });
+    const evaluate = (source) => call('POST', `${session}/execute/sync`, { script: `return (${source})();`, args: [] });
     return {
         async open(url) {
             await call('POST', `${session}/url`, { url });
         },
-        async evaluate(source) {
-            return call('POST', `${session}/execute/sync`, { script: `return (${source})();`, args: [] });
-        },
+        evaluate,
         // The frame, grown to the page's height, in a window as tall:
         // WebDriver's screenshots show what the window shows.
         async screenshot(file) {
-            const height = await call('POST', `${session}/execute/sync`, { script: "return document.getElementById('page').offsetHeight;", args: [] });
+            const height = await evaluate("() => document.getElementById('page').offsetHeight");
             await call('POST', `${session}/window/rect`, { width: window, height: height + 100 });
             const value = await call('GET', `${session}/screenshot`);
             fs.writeFileSync(file, Buffer.from(value, 'base64'));
