@@ -611,8 +611,7 @@ double to_double(const basic_binary<Limbs, StickyGap>& v, int scale = 0)
     const int shift = length > 53 ? length - 53 : 0;
     typename value::significand_type kept = v.significand.shifted_right(shift);
     const bool half = shift > 0 && v.significand.bit(shift - 1);
-    const bool below_half = shift > 1 && v.significand.any_below(shift - 1);
-    if (half && (below_half || kept.bit(0))) {
+    if (half && (kept.bit(0) || (shift > 1 && v.significand.any_below(shift - 1)))) {
         kept.increment();
     }
     const std::uint64_t bits = static_cast<std::uint64_t>(kept.at(0)) | (static_cast<std::uint64_t>(kept.at(1)) << 32U);

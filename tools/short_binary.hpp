@@ -168,10 +168,11 @@ struct short_binary {
             r.exponent = e + length - 64;
         } else {
             uint128 q = m.shifted_right(shift);
+            // As the general rounding does: the bits below the half read
+            // only where they decide.
             const bool half = m.bit(shift - 1);
-            const bool below_half = sticky || m.any_below(shift - 1);
             int exponent = e + shift;
-            if (half && (below_half || q.bit(0))) {
+            if (half && (q.bit(0) || sticky || m.any_below(shift - 1))) {
                 q = q + uint128{0, 1};
                 if (q.bit_length() > precision) { // carried into a new bit: a power of two
                     q = q.shifted_right(1);
