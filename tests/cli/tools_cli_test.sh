@@ -7,6 +7,7 @@
 set -u
 
 case_name=$1
+context= # what fail names besides its reason
 shift
 
 work=$(mktemp -d) || { echo "tools_cli_test: cannot make a scratch folder (TMPDIR=${TMPDIR:-unset})" >&2; exit 1; }
@@ -14,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
 
 fail() {
-    echo "FAIL ($case_name): $*" >&2
+    echo "FAIL ($case_name): $*${context:+ ($context)}" >&2
     echo "--- stdout:" >&2; cat "$work/out" >&2
     echo "--- stderr:" >&2; cat "$work/err" >&2
     exit 1
@@ -27,7 +28,8 @@ refused() { # pattern args...
     shift
     "$@" >"$work/out" 2>"$work/err"
     local status=$?
-    [[ $status -eq 2 ]] || fail "exit status $status, expected 2"
+    # The arguments, as a command that runs many says which one failed.
+    [[ $status -eq 2 ]] || fail "exit status $status, expected 2, from: ${*:2}"
     [[ ! -s $work/out ]] || fail "standard output is not empty"
     [[ $(wc -l <"$work/err") -eq 1 ]] || fail "standard error is not one line"
     grep -q -- "$pattern" "$work/err" || fail "standard error does not say '$pattern'"
@@ -133,6 +135,7 @@ case $case_name in
     predict_refuses)
         while IFS='|' read -r line pattern; do
             printf '0 0 0\n%s\n' "$line" >"$work/starts"
+            context="line 2 of the starts: $line"
             refused "'$work/starts', line 2: $pattern" "$@" "$work/starts"
         done <<'CASES'
 0 0 0 limit=abc|not a step limit from 1 to 1000000: 'abc'
@@ -146,6 +149,7 @@ inf nan 0|not a finite number: 'inf'
 0 0|expected X Y Z
 0 0 0 sometimes|unknown word 'sometimes'
 CASES
+        context=
         refused "cannot read '$work'" "$@" "$work"
         refused "cannot read '$work/missing'" "$@" "$work/missing"
         ;;
