@@ -4,6 +4,8 @@
 # tree), so that a test run never touches or depends on the user's ~/.wine.
 #
 #   wine-run.sh PREFIX PROGRAM.exe ARGS...
+#   wine-run.sh PREFIX --session-start   a test run's own wine server, until
+#   wine-run.sh PREFIX --session-end     the run ends it
 set -eu
 prefix=$1
 shift
@@ -19,18 +21,34 @@ wineserver=$(dirname "$wine64")/wineserver64
 }
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY=
 # Tests start in parallel: the first one makes the prefix while the rest
-# wait. A wine server that exits as its last client leaves can meet a new
-# client on its way out, which then fails ("wine client error: recvmsg:
-# Connection reset by peer") in place of the program; so the server of a
-# test run is started persistent, to exit 30 s after its last client, and
-# every test starts it if it is not there (a second one refuses to start).
-# The server goes on in the background: -o keeps the lock's descriptor from
-# it, or the lock would be held until the server exits, and every test wait
-# 30 s for the one before.
+# wait, under a lock. A new server's first program starts the session's own
+# processes (services.exe, explorer.exe, the device drivers), which keep its
+# standard descriptors until the server exits, so that CTest waited 33 to
+# 48 s for that test's output to close: a new server has its session
+# started by wineboot, on /dev/null, before any program runs in it. A
+# server that exits meets the programs that start as it goes: they fail
+# ("wine client error: recvmsg: Connection reset by peer"), or are killed
+# with status 1 and nothing said. So a test run has a server of its own,
+# started by CTest's fixture before every test (--session-start, which
+# ends a server left from before, such as the test listing's) and ended
+# after the last (--session-end); it would exit by itself only 10 minutes
+# after its last program, which no test run leaves it. A program run
+# outside a test run starts one that exits 30 s after its last program.
+# wineserver -p exits 0 only where it started the server. The server goes
+# on in the background: -o keeps the lock's descriptor from it, or the lock
+# would be held until the server exits.
 mkdir -p "$prefix"
-flock -o "$prefix/.lock" sh -c '
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then "$1" wineboot --init && "$2" -w; fi
-    "$2" -p30 || true' sh "$wine64" "$wineserver" </dev/null >/dev/null 2>&1
+make_prefix='if [ ! -f "$WINEPREFIX/system.reg" ]; then "$1" wineboot --init && "$2" -w || exit; fi'
+case ${1:-} in
+    --session-start) session="$make_prefix"'; if "$2" -k; then "$2" -w; fi; "$2" -p600 && "$1" wineboot' ;;
+    --session-end) session='if "$2" -k; then "$2" -w; fi' ;;
+    *) session="$make_prefix"'; if "$2" -p30; then "$1" wineboot; fi' ;;
+esac
+flock -o "$prefix/.lock" sh -c "$session" sh "$wine64" "$wineserver" </dev/null >/dev/null 2>&1 || {
+    echo "wine-run.sh: wine could not start a server in $prefix" >&2
+    exit 1
+}
+case ${1:-} in --session-start | --session-end) exit 0 ;; esac
 # A standard stream the test closed must stay closed to the program. wine
 # opens descriptors of its own at the lowest free numbers, and with two of
 # the three closed it took them there: the program wrote its line into

@@ -91,6 +91,9 @@ find_program(mingw_flock flock)
 if(NOT mingw_flock)
     message(FATAL_ERROR "flock not found: install the Debian package util-linux")
 endif()
+# wine's programs share a server, which the runner starts for a test run
+# and ends after it (--session-start, --session-end).
+set(FIND_MINIMUM_EMULATOR_SESSION ON)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
     # The source tree's build/fetched/, where .ci/fetch-wine-i386 puts them.
     get_filename_component(mingw_source_dir "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
