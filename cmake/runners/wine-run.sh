@@ -39,9 +39,10 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DI
 # would be held until the server exits.
 mkdir -p "$prefix"
 make_prefix='if [ ! -f "$WINEPREFIX/system.reg" ]; then "$1" wineboot --init && "$2" -w || exit; fi'
+end_server='if "$2" -k; then "$2" -w; fi'
 case ${1:-} in
-    --session-start) session="$make_prefix"'; if "$2" -k; then "$2" -w; fi; "$2" -p600 && "$1" wineboot' ;;
-    --session-end) session='if "$2" -k; then "$2" -w; fi' ;;
+    --session-start) session="$make_prefix; $end_server"'; "$2" -p600 && "$1" wineboot' ;;
+    --session-end) session="$end_server" ;;
     *) session="$make_prefix"'; if "$2" -p30; then "$1" wineboot; fi' ;;
 esac
 flock -o "$prefix/.lock" sh -c "$session" sh "$wine64" "$wineserver" </dev/null >/dev/null 2>&1 || {
