@@ -134,7 +134,11 @@ TEST(ShortArithmetic, RerunsMakeTheGeneralArithmeticsRuns)
             replay::finish(general, r);
             const std::string where = std::to_string(start.x) + ", " + std::to_string(start.y) + ", " +
                                       std::to_string(start.z) + " at " + std::to_string(precision) + " bits";
-            EXPECT_TRUE(replay::same_run(*run_at_precision(start, precision), general)) << where;
+            // Above the short arithmetic's reach a plain rerun is this very
+            // run of the general arithmetic: only the screened one is new.
+            if (precision <= short_rounding_objective::max_precision) {
+                EXPECT_TRUE(replay::same_run(*run_at_precision(start, precision), general)) << where;
+            }
             EXPECT_TRUE(replay::same_run(*screened_run_at_precision(start, precision), general)) << where;
         }
     }
