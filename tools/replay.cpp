@@ -271,6 +271,89 @@ double to_double(const native<Float>& a)
 
 using native_binary64 = native<double>;
 
+// binary64 from the machine's long double, where doubles are evaluated in
+// x87's or m68k's extended precision (FLT_EVAL_METHOD 2): an operation
+// rounded once to 64 bits, then to 53 as a double is stored, is the one
+// binary64 rounding wherever the first rounding did not land on a midpoint
+// of binary64's, which it must land on for the second to err, and the
+// result is in binary64's normal range; with the unit's precision set to
+// 53 bits, as on some systems, there is one rounding alone. Elsewhere (a
+// midpoint, a subnormal or an overflow, an infinity or NaN) the operation
+// is emulated. Double-double replays, some twenty binary64 operations an
+// addition, were most of the tools' time there: the margin tool took
+// 0.33 s from one start on i686, against 0.02 s on x86-64.
+inline constexpr bool extended_binary64_is_binary64 = FLT_EVAL_METHOD == 2 && FLT_RADIX == 2 && DBL_MANT_DIG == 53 &&
+                                                      DBL_MIN_EXP == -1021 && DBL_MAX_EXP == 1024 &&
+                                                      LDBL_MANT_DIG == 64 && std::numeric_limits<double>::is_iec559;
+
+#if FLT_EVAL_METHOD == 2 && LDBL_MANT_DIG == 64
+#define FIND_MINIMUM_EXTENDED_BINARY64 1
+struct extended_binary64 {
+    double v = 0;
+
+    extended_binary64() = default;
+    explicit extended_binary64(double d) : v(d) {}
+
+    bool finite() const
+    {
+        const double d = v - v;
+        return d >= d;
+    }
+    bool is_zero() const { return !(v < 0) && !(v > 0); }
+
+    friend extended_binary64 operator+(extended_binary64 a, extended_binary64 b)
+    {
+        return rounded(static_cast<long double>(a.v) + static_cast<long double>(b.v),
+                       [&] { return emulated_binary64(a.v) + emulated_binary64(b.v); });
+    }
+    friend extended_binary64 operator-(extended_binary64 a, extended_binary64 b)
+    {
+        return rounded(static_cast<long double>(a.v) - static_cast<long double>(b.v),
+                       [&] { return emulated_binary64(a.v) - emulated_binary64(b.v); });
+    }
+    friend extended_binary64 operator*(extended_binary64 a, extended_binary64 b)
+    {
+        return rounded(static_cast<long double>(a.v) * static_cast<long double>(b.v),
+                       [&] { return emulated_binary64(a.v) * emulated_binary64(b.v); });
+    }
+    friend bool operator>(extended_binary64 a, extended_binary64 b) { return a.v > b.v; }
+    friend bool operator>=(extended_binary64 a, extended_binary64 b) { return a.v >= b.v; }
+    friend double to_double(extended_binary64 a) { return a.v; }
+
+    // `once`, the exact result rounded to 64 bits, as binary64 rounds the
+    // exact result, or `emulated` where it may not be.
+    template <class Emulated>
+    static extended_binary64 rounded(long double once, const Emulated& emulated)
+    {
+        // Exact zeros only: a product of doubles is far inside the
+        // extended range, and a sum is zero only where it is exactly.
+        if (!(once < 0) && !(once > 0) && once >= once) {
+            return extended_binary64(static_cast<double>(once));
+        }
+        const long double magnitude = once < 0 ? -once : once;
+        if (magnitude > static_cast<long double>(DBL_MIN) && magnitude < static_cast<long double>(DBL_MAX)) {
+            // Stored, so that each double is a binary64 one, not the
+            // register's. What is left over is exact, and halfway between
+            // two doubles it is half their gap: the other double is then
+            // nearest + 2 * rest, which is exact too.
+            const volatile double nearest_stored = static_cast<double>(once);
+            const auto nearest = static_cast<long double>(nearest_stored);
+            const long double rest = once - nearest;
+            const long double other = nearest + 2 * rest;
+            const volatile double other_stored = static_cast<double>(other);
+            const auto other_double = static_cast<long double>(other_stored);
+            const bool halfway = (rest < 0 || rest > 0) && !(other_double < other) && !(other_double > other);
+            if (!halfway) {
+                return extended_binary64(nearest_stored);
+            }
+        }
+        return extended_binary64(to_double(emulated()));
+    }
+};
+#else
+#define FIND_MINIMUM_EXTENDED_BINARY64 0
+#endif
+
 // binary128 where the compiler has it as __float128 on x86, in libgcc's
 // software arithmetic, which rounds to nearest as IEEE defines (and
 // compiler-rt's for clang): the tests compare it with the emulation. Not
@@ -288,8 +371,13 @@ using native_binary128 = native<__float128>;
 #endif
 
 // binary64 as the replays compute it: the machine's doubles where they are
-// binary64, the emulation where they are not.
+// binary64, its long double where that rounds to them, the emulation where
+// neither does.
+#if FIND_MINIMUM_EXTENDED_BINARY64
+using binary64 = std::conditional_t<extended_binary64_is_binary64, extended_binary64, emulated_binary64>;
+#else
 using binary64 = std::conditional_t<native_binary64_is_binary64, native_binary64, emulated_binary64>;
+#endif
 
 // a * c - t rounded once, for t = a * c rounded: the product's rounding
 // error, which is itself a double where nothing underflows. In the
@@ -805,8 +893,11 @@ const char* arithmetic_of(format f)
     case format::x87:
         return "exact arithmetic in 64-bit integers";
     case format::double_double:
-        return native_binary64_is_binary64 ? "libgcc's sequences in the machine's doubles"
-                                           : "libgcc's sequences in emulated binary64";
+        if (native_binary64_is_binary64) {
+            return "libgcc's sequences in the machine's doubles";
+        }
+        return extended_binary64_is_binary64 ? "libgcc's sequences in binary64 from the machine's long double"
+                                             : "libgcc's sequences in emulated binary64";
     case format::binary128:
         return FIND_MINIMUM_NATIVE_BINARY128 && platform_format() != format::binary128 ? "__float128"
                                                                                        : "exact emulation";

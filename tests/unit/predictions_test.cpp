@@ -315,6 +315,34 @@ TEST(OperandOrders, TheReplayComputesAsLibgccDoes)
 #endif
 }
 
+// The replays' binary64 rounds each operation once, as binary64 does, also
+// where the machine computes it in x87's or m68k's 64 bits and rounds again
+// to double: there a sum or product that the first rounding puts on a
+// midpoint of two doubles must not go to the even one. 1 + (2^-53 + 2^-105)
+// lies just above the midpoint 1 + 2^-53, and so does the product below
+// above its own (found by search); libgcc's sequences give each its
+// rounded value and its exact error.
+TEST(OperandOrders, BinaryOperationsRoundOnceWhereTheirFirstRoundingIsAMidpoint)
+{
+    struct operation {
+        replay::double_pair (*op)(replay::double_pair, replay::double_pair);
+        double a, b, hi, lo;
+    };
+    // clang-format off
+    const operation cases[] = {
+        {replay::double_double_sum, 1.0, 0x1.0000000000001p-53, 0x1.0000000000001p+0, -0x1.ffffffffffffep-54},
+        {replay::double_double_difference, 1.0, -0x1.0000000000001p-53, 0x1.0000000000001p+0, -0x1.ffffffffffffep-54},
+        {replay::double_double_product, 0x1.d0cc3f9e50b29p+0, 0x1.e138aea0a624cp+0, 0x1.b4db56a27066dp+1,
+         0x1.ffc2f8fbe0458p-53},
+    };
+    // clang-format on
+    for (const operation& c : cases) {
+        const replay::double_pair r = c.op({c.a, 0.0}, {c.b, 0.0});
+        EXPECT_TRUE(predictions::same_double_bits(r.first, c.hi) && predictions::same_double_bits(r.second, c.lo))
+            << std::hexfloat << c.a << ", " << c.b << ": (" << r.first << ", " << r.second << ")";
+    }
+}
+
 // The signed distance from b to a in units in the last place, for doubles of
 // one sign: the difference of their bit patterns.
 std::int64_t ulps_apart(double a, double b)
