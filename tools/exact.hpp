@@ -81,16 +81,57 @@ inline bool parts_of(double d, double_parts& out)
     return false;
 }
 
+// Copies or clears n limbs: the few a value usually holds. Compilers would
+// make each such loop a call to memmove or memset, which costs far more
+// than the copy itself, and the tools' CMakeLists.txt tells them not to.
+inline void copy_limbs(std::uint32_t* to, const std::uint32_t* from, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        to[i] = from[i];
+    }
+}
+
+inline void clear_limbs(std::uint32_t* to, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        to[i] = 0;
+    }
+}
+
 // An unsigned integer of Limbs 32-bit limbs, least significant first. It
-// keeps count of the limbs in use (every limb from `used` up is zero), so
-// that each operation costs what its operands' bits do, not what the widest
-// value would: most values the emulation meets fill a few limbs of many.
-// Limbs are shifted as 32-bit words, which a 32-bit machine shifts in one
-// instruction and a 64-bit word in several.
+// keeps count of the limbs in use, so that each operation costs what its
+// operands' bits do, not what the widest value would: most values the
+// emulation meets fill a few limbs of many. Only the limbs below `used` hold
+// anything: the others are neither cleared when a value is made nor copied
+// with it, and nothing reads them. Limbs are shifted as 32-bit words, which
+// a 32-bit machine shifts in one instruction and a 64-bit word in several.
 template <std::size_t Limbs>
 struct wide_uint {
-    std::array<std::uint32_t, Limbs> limb{};
+    std::array<std::uint32_t, Limbs> limb;
     std::size_t used = 0;
+
+    // Not `= default`: that would clear every limb wherever a value is
+    // value-initialised, as `wide_uint{}` and `binary{}` are.
+    // NOLINTNEXTLINE(modernize-use-equals-default)
+    wide_uint() {}
+    // A move is a copy: the limbs are the value's own, in no storage of
+    // their own to hand over.
+    wide_uint(const wide_uint& other) : used(other.used) { copy_limbs(limb.data(), other.limb.data(), used); }
+    wide_uint(wide_uint&& other) noexcept : used(other.used) { copy_limbs(limb.data(), other.limb.data(), used); }
+    wide_uint& operator=(const wide_uint& other)
+    {
+        if (this != &other) {
+            used = other.used;
+            copy_limbs(limb.data(), other.limb.data(), used);
+        }
+        return *this;
+    }
+    wide_uint& operator=(wide_uint&& other) noexcept
+    {
+        used = other.used;
+        copy_limbs(limb.data(), other.limb.data(), used);
+        return *this;
+    }
 
     static constexpr int bits = static_cast<int>(Limbs * 32);
 
@@ -172,10 +213,9 @@ struct wide_uint {
         }
         const auto rest = static_cast<unsigned>(n % 32);
         const std::size_t kept = std::min(used, Limbs - words);
+        clear_limbs(r.limb.data(), words);
         if (rest == 0) {
-            for (std::size_t i = 0; i < kept; ++i) {
-                r.limb[i + words] = limb[i];
-            }
+            copy_limbs(r.limb.data() + words, limb.data(), kept);
             r.used = kept + words;
         } else {
             std::uint32_t below = 0; // the bits the previous limb carries up
@@ -202,9 +242,7 @@ struct wide_uint {
         const auto rest = static_cast<unsigned>(n % 32);
         const std::size_t count = used - words;
         if (rest == 0) {
-            for (std::size_t i = 0; i < count; ++i) {
-                r.limb[i] = limb[i + words];
-            }
+            copy_limbs(r.limb.data(), limb.data() + words, count);
         } else {
             for (std::size_t i = 0; i + 1 < count; ++i) {
                 r.limb[i] = (limb[i + words] >> rest) | (limb[i + words + 1] << (32U - rest));
@@ -283,14 +321,20 @@ struct wide_uint {
     }
 
     // The low Limbs limbs of the product; callers keep it within range.
+    // Each row adds into the limbs the rows before it wrote, the first row
+    // writes its own, and each row's carry goes to a limb none has written.
     friend wide_uint operator*(const wide_uint& a, const wide_uint& b)
     {
         wide_uint r;
+        if (a.used == 0 || b.used == 0) {
+            return r;
+        }
         r.used = std::min(Limbs, a.used + b.used);
         for (std::size_t i = 0; i < a.used; ++i) {
             std::uint64_t carry = 0;
             for (std::size_t j = 0; j < b.used && i + j < Limbs; ++j) {
-                const std::uint64_t t = static_cast<std::uint64_t>(a.limb[i]) * b.limb[j] + r.limb[i + j] + carry;
+                const std::uint64_t below = i == 0 ? 0U : r.limb[i + j];
+                const std::uint64_t t = static_cast<std::uint64_t>(a.limb[i]) * b.limb[j] + below + carry;
                 r.limb[i + j] = static_cast<std::uint32_t>(t);
                 carry = t >> 32U;
             }

@@ -262,7 +262,7 @@ struct rounded {
     int precision = 0;
 
     explicit rounded(double d) : v(binary::from_double(d)) {}
-    rounded(const binary& value, int p) : v(value), precision(p) {}
+    rounded(binary value, int p) : v(std::move(value)), precision(p) {}
 
     static rounded of(const binary& exact_value, const rounded& a, const rounded& b)
     {

@@ -452,7 +452,7 @@ struct double_double {
 
     double_double() = default;
     explicit double_double(double d) : hi(d), lo(0.0) {}
-    double_double(binary64 h, binary64 l) : hi(h), lo(l) {}
+    double_double(binary64 h, binary64 l) : hi(std::move(h)), lo(std::move(l)) {}
 
     static double_double of(const binary64& d) { return {d, binary64(0.0)}; }
 
