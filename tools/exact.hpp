@@ -446,28 +446,38 @@ struct basic_binary {
     // the true sum does, and compares with any value of up to that many bits
     // exactly as the true sum does. A sum whose aligned operands would not
     // fit the significand is refused, never truncated.
-    friend basic_binary operator+(basic_binary a, basic_binary b)
+    friend basic_binary operator+(const basic_binary& x, const basic_binary& y)
     {
-        if (a.is_zero()) {
-            return b;
+        if (x.is_zero()) {
+            return y;
         }
-        if (b.is_zero()) {
-            return a;
+        if (y.is_zero()) {
+            return x;
         }
-        if (a.top() < b.top()) {
-            std::swap(a, b);
+        // a the operand with the higher leading bit, b the other or the
+        // bit that stands for it; taken by reference, as a sum takes two
+        // values and copies neither.
+        const bool y_higher = x.top() < y.top();
+        const basic_binary& a = y_higher ? y : x;
+        const basic_binary& lower = y_higher ? x : y;
+        basic_binary sticky;
+        if (a.top() - lower.top() > StickyGap) {
+            sticky.negative = lower.negative;
+            sticky.significand = significand_type::from(1);
+            sticky.exponent = a.top() - StickyGap - 2;
         }
-        if (a.top() - b.top() > StickyGap) {
-            b.significand = significand_type::from(1);
-            b.exponent = a.top() - StickyGap - 2;
-        }
+        const basic_binary& b = sticky.is_zero() ? lower : sticky;
         const int base = a.exponent < b.exponent ? a.exponent : b.exponent;
         // One bit to spare for the carry.
         if (a.top() - base >= capacity) {
             cannot_hold("a sum wider than the significand: an operand has more bits than it can align");
         }
-        const significand_type sa = a.significand.shifted_left(a.exponent - base);
-        const significand_type sb = b.significand.shifted_left(b.exponent - base);
+        // The operand whose lowest bit is the base stays where it is.
+        const bool a_at_base = a.exponent == base;
+        const significand_type moved =
+            a_at_base ? b.significand.shifted_left(b.exponent - base) : a.significand.shifted_left(a.exponent - base);
+        const significand_type& sa = a_at_base ? a.significand : moved;
+        const significand_type& sb = a_at_base ? moved : b.significand;
         basic_binary r;
         r.exponent = base;
         if (a.negative == b.negative) {
