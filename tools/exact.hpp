@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 namespace tools::exact {
 
@@ -126,12 +125,7 @@ struct wide_uint {
         }
         return *this;
     }
-    wide_uint& operator=(wide_uint&& other) noexcept
-    {
-        used = other.used;
-        copy_limbs(limb.data(), other.limb.data(), used);
-        return *this;
-    }
+    wide_uint& operator=(wide_uint&& other) noexcept { return *this = other; }
 
     static constexpr int bits = static_cast<int>(Limbs * 32);
 
