@@ -368,6 +368,22 @@ async function startWebKit(window) {
     };
 }
 
+// A driver whose failed evaluations name the script they ran: the
+// drivers' own messages do not say which one met them.
+function withScriptNamed(driver) {
+    const { evaluate } = driver;
+    return {
+        ...driver,
+        async evaluate(source) {
+            try {
+                return await evaluate(source);
+            } catch (e) {
+                throw new Error(`${e.message} (running ${source.replace(/\s+/g, ' ').slice(0, 120)})`);
+            }
+        },
+    };
+}
+
 // ---- What the page shows
 
 // A function's source, run with `document` the framed page's (once it has
@@ -450,7 +466,7 @@ try {
         endThisBrowser();
         profile = fs.mkdtempSync(path.join(profiles, `${width}-`));
         const window = Math.max(width, 500) + 20;
-        driver = await { chromium: startChromium, firefox: startFirefox, webkit: startWebKit }[browser](window);
+        driver = withScriptNamed(await { chromium: startChromium, firefox: startFirefox, webkit: startWebKit }[browser](window));
         await driver.open(`${base}/frame.html?width=${width}`);
         expect(`the page finishes ${at}`, await driver.evaluate(until("() => document.getElementById('page').contentDocument.body.dataset.done === 'yes'")), true);
         const shown = await driver.evaluate(inPage(readPage));
