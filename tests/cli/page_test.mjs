@@ -369,7 +369,8 @@ async function startWebKit(window) {
 }
 
 // A driver whose failed evaluations name the script they ran: the
-// drivers' own messages do not say which one met them.
+// drivers' own messages do not say which one met them. 240 characters
+// reach past inPage's wrapper to what the script does and with what.
 function withScriptNamed(driver) {
     const { evaluate } = driver;
     return {
@@ -378,7 +379,7 @@ function withScriptNamed(driver) {
             try {
                 return await evaluate(source);
             } catch (e) {
-                throw new Error(`${e.message} (running ${source.replace(/\s+/g, ' ').slice(0, 120)})`);
+                throw new Error(`${e.message} (running ${source.replace(/\s+/g, ' ').slice(0, 240)})`);
             }
         },
     };
