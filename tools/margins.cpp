@@ -279,8 +279,10 @@ struct rounded {
 exact::binary rounding_objective::operator()(double x, double y, double z) const
 {
     // The inputs stay the exact doubles the search passes.
-    const auto input = [this](double v) { return rounded(binary::from_double(v), precision_); };
-    return minimiser::objective_in<rounded>(input(x), input(y), input(z)).v;
+    return memo_.at(x, y, z, [&] {
+        const auto input = [this](double v) { return rounded(binary::from_double(v), precision_); };
+        return minimiser::objective_in<rounded>(input(x), input(y), input(z)).v;
+    });
 }
 
 bool comparison::is_tie() const
@@ -338,8 +340,10 @@ struct short_rounded {
 
 exact::short_binary short_rounding_objective::operator()(double x, double y, double z) const
 {
-    const auto input = [this](double v) { return short_rounded(exact::short_binary::from_double(v), precision_); };
-    return minimiser::objective_in<short_rounded>(input(x), input(y), input(z)).v;
+    return memo_.at(x, y, z, [&] {
+        const auto input = [this](double v) { return short_rounded(exact::short_binary::from_double(v), precision_); };
+        return minimiser::objective_in<short_rounded>(input(x), input(y), input(z)).v;
+    });
 }
 
 std::optional<replay::run> run_at_precision(search_point start, int precision, std::uint64_t step_limit)
@@ -622,7 +626,12 @@ report judge_run(search_point start)
         void operator()(const minimiser::comparison_event<long double>& e) const { (*verdicts)(make_comparison(e)); }
         void operator()(const minimiser::line_search_event& e) const { recorder(e); }
     };
-    const auto run = minimiser::coordinate_search(minimiser::objective, start, observer{&judged, {&r.run}});
+    // The objective's values kept by point (memo.hpp): on a platform whose
+    // long double is made in software they were most of this run's time.
+    const auto objective = [memo = point_memo<long double>{}](double x, double y, double z) mutable {
+        return memo.at(x, y, z, [&] { return minimiser::objective(x, y, z); });
+    };
+    const auto run = minimiser::coordinate_search(objective, start, observer{&judged, {&r.run}});
     replay::finish(r.run, run);
     r.end = run.point;
     judged.fill(r);

@@ -7,6 +7,7 @@
 // error bound the precision from which every decision is certain.
 
 #include "exact.hpp"
+#include "memo.hpp"
 #include "replay.hpp"
 #include "short_binary.hpp"
 #include <find_minimum/coordinate_search.hpp>
@@ -27,7 +28,8 @@ using minimiser::search_point;
 // significant bits, to nearest with ties to even, and no exponent range: the
 // same sequence of operations as the program's objective, at any precision
 // the exact arithmetic holds (1 to exact::max_precision bits). The inputs
-// stay the exact doubles the search passes.
+// stay the exact doubles the search passes. Each object keeps the values it
+// has computed by point (memo.hpp), so a run's repeated points cost nothing.
 class rounding_objective {
 public:
     // None for a precision the exact arithmetic cannot represent.
@@ -39,6 +41,7 @@ public:
 private:
     explicit rounding_objective(int precision) : precision_(precision) {}
     int precision_;
+    mutable point_memo<exact::binary> memo_;
 };
 
 // The same objective in the short arithmetic, for precisions from 1 to 64
@@ -51,6 +54,7 @@ public:
 
 private:
     int precision_;
+    mutable point_memo<exact::short_binary> memo_;
 };
 
 // One comparison of two objective values, as the search made it, with the

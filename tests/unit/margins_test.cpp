@@ -1,4 +1,5 @@
 #include "arguments.hpp"
+#include "bits.hpp"
 #include "margins.hpp"
 #include "x87_precision.hpp"
 #include <find_minimum/objective.hpp>
@@ -16,6 +17,7 @@ namespace {
 using namespace tools;
 using namespace tools::margins;
 using minimiser::objective;
+using testing_support::bits;
 
 exact::binary exact_number(double v)
 {
@@ -237,6 +239,47 @@ exact::binary exactly(long double v)
         rest -= static_cast<long double>(piece);
     }
     return pieces;
+}
+
+// The kept values are the objective's: a point is computed again once
+// eight newer ones have been, and points that differ in any bit of any
+// coordinate, a zero's sign among them, are never taken for each other.
+TEST(PointMemo, ComputesOnlyWhatItDoesNotHoldAndNeverMixesPoints)
+{
+    const auto value_at = [](double x, double y, double z) {
+        return (std::signbit(x) ? 1000.0 : 0.0) + x + 3 * y + 9 * z;
+    };
+    const search_point settled_sweep[] = {{0, 0, 1}, {0, 0, -1}, {0, 0, 0}, {0, 0, 1},  {0, 1, 0}, {0, -1, 0},
+                                          {0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}};
+    const search_point nine[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0},
+                                 {6, 0, 0}, {7, 0, 0}, {8, 0, 0}, {9, 0, 0}};
+    const search_point signs[] = {{0.0, 0, 0}, {-0.0, 0, 0}, {0, 0, 0x1p-1074}, {0, 0x1p-1074, 0}};
+    struct sequence {
+        const char* name;
+        std::vector<search_point> points;
+        int rounds;
+        int computed; // in all the rounds
+    };
+    const sequence cases[] = {
+        {"a settled sweep, again and again", {std::begin(settled_sweep), std::end(settled_sweep)}, 100, 7},
+        {"nine points in turn, each pushed out before it comes back", {std::begin(nine), std::end(nine)}, 3, 27},
+        {"zeros of either sign and points one bit apart", {std::begin(signs), std::end(signs)}, 2, 4},
+    };
+    for (const sequence& c : cases) {
+        SCOPED_TRACE(c.name);
+        point_memo<double> memo;
+        int computed = 0;
+        for (int round = 0; round < c.rounds; ++round) {
+            for (const search_point& p : c.points) {
+                const double v = memo.at(p.x, p.y, p.z, [&] {
+                    ++computed;
+                    return value_at(p.x, p.y, p.z);
+                });
+                EXPECT_EQ(bits(v), bits(value_at(p.x, p.y, p.z))) << p.x << ", " << p.y << ", " << p.z;
+            }
+        }
+        EXPECT_EQ(computed, c.computed);
+    }
 }
 
 // Where long double is an IEEE format, rounding each operation to its
