@@ -1,8 +1,6 @@
 #include "arguments.hpp"
 
-#include "memo.hpp"
-#include <find_minimum/coordinate_search.hpp>
-#include <find_minimum/objective.hpp>
+#include <find_minimum/find_minimum.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -53,15 +51,10 @@ number parse_number(const char* word)
 
 // Empty if the run from `start` takes at most max_steps steps, else the
 // refusal; the search itself stops at the limit, so this costs at most
-// about max_steps evaluations however far the start is: a walk's every
-// attempt but its first evaluates one new point, the other kept by point
-// (memo.hpp). The library's search and objective, as minimise runs them.
+// about 2 max_steps evaluations however far the start is.
 std::string too_far(minimiser::search_point start)
 {
-    const auto objective = [memo = point_memo<long double>{}](double x, double y, double z) mutable {
-        return memo.at(x, y, z, [&] { return minimiser::objective(x, y, z); });
-    };
-    if (minimiser::coordinate_search(objective, start, max_steps).status != minimiser::search_status::step_limit) {
+    if (minimiser::minimise(start, max_steps).status != minimiser::search_status::step_limit) {
         return "";
     }
     const double distance = std::sqrt(start.x * start.x + start.y * start.y + start.z * start.z);
