@@ -626,8 +626,11 @@ report judge_run(search_point start)
         void operator()(const minimiser::comparison_event<long double>& e) const { (*verdicts)(make_comparison(e)); }
         void operator()(const minimiser::line_search_event& e) const { recorder(e); }
     };
-    // The objective's values kept by point (memo.hpp): on a platform whose
-    // long double is made in software they were most of this run's time.
+    // The objective's values kept by point (memo.hpp). Passed by its
+    // address, its repeated evaluations were all computed: under
+    // qemu-sparc64, with long double in software, the tool took 0.62 s from
+    // the built-in start with them kept against 0.80 s. (minimise's own
+    // objective is inlined, and the compiler shares them there.)
     const auto objective = [memo = point_memo<long double>{}](double x, double y, double z) mutable {
         return memo.at(x, y, z, [&] { return minimiser::objective(x, y, z); });
     };
