@@ -29,7 +29,7 @@ using minimiser::search_point;
 // same sequence of operations as the program's objective, at any precision
 // the exact arithmetic holds (1 to exact::max_precision bits). The inputs
 // stay the exact doubles the search passes. Each object keeps the values it
-// has computed by point (memo.hpp), so a run's repeated points cost nothing.
+// has computed by point (memo.hpp), so a run's repeated points cost a lookup.
 class rounding_objective {
 public:
     // None for a precision the exact arithmetic cannot represent.
