@@ -631,9 +631,7 @@ report judge_run(search_point start)
     // qemu-sparc64, with long double in software, the tool took 0.62 s from
     // the built-in start with them kept against 0.80 s. (minimise's own
     // objective is inlined, and the compiler shares them there.)
-    const auto objective = [memo = point_memo<long double>{}](double x, double y, double z) mutable {
-        return memo.at(x, y, z, [&] { return minimiser::objective(x, y, z); });
-    };
+    const auto objective = kept_by_point([](double x, double y, double z) { return minimiser::objective(x, y, z); });
     const auto run = minimiser::coordinate_search(objective, start, observer{&judged, {&r.run}});
     replay::finish(r.run, run);
     r.end = run.point;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace tools {
 
@@ -67,5 +68,16 @@ private:
     std::array<slot, points> slots_{};
     std::size_t oldest_ = 0;
 };
+
+// f, an objective f(x, y, z), with its values kept by point: a callable the
+// search can take in its place.
+template <class F>
+auto kept_by_point(F f)
+{
+    using value = std::decay_t<std::invoke_result_t<F&, double, double, double>>;
+    return [f, memo = point_memo<value>{}](double x, double y, double z) mutable {
+        return memo.at(x, y, z, [&] { return f(x, y, z); });
+    };
+}
 
 } // namespace tools

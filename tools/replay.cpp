@@ -597,9 +597,8 @@ replayed replay_with(const F& f, search_point start, std::uint64_t step_limit)
 template <class Number>
 replayed replay_in(search_point start, std::uint64_t step_limit)
 {
-    const auto f = [memo = point_memo<Number>{}](double x, double y, double z) mutable {
-        return memo.at(x, y, z, [&] { return minimiser::objective_in<Number>(Number(x), Number(y), Number(z)); });
-    };
+    const auto f = kept_by_point(
+        [](double x, double y, double z) { return minimiser::objective_in<Number>(Number(x), Number(y), Number(z)); });
     return replay_with<Number>(f, start, step_limit);
 }
 
@@ -688,14 +687,12 @@ replayed replay_double_double(search_point start, std::uint64_t step_limit)
 {
     using number = double_double<Binary64>;
     bool parted = false;
-    const auto first = [&parted, memo = point_memo<ordered_value<Binary64>>{}](double x, double y, double z) mutable {
-        return memo.at(x, y, z, [&] {
-            ordered_value<Binary64> v;
-            v.differ = !every_order_value<Binary64>(x, y, z, v.every);
-            v.parted = &parted;
-            return v;
-        });
-    };
+    const auto first = kept_by_point([&parted](double x, double y, double z) {
+        ordered_value<Binary64> v;
+        v.differ = !every_order_value<Binary64>(x, y, z, v.every);
+        v.parted = &parted;
+        return v;
+    });
     replayed out;
     {
         const auto r = minimiser::coordinate_search_in<number>(first, start, move_recorder{&out.result}, step_limit);
@@ -710,9 +707,8 @@ replayed replay_double_double(search_point start, std::uint64_t step_limit)
     }
     out.by_order.push_back({out.result, 1});
     for (int order = 1; order < operand_orders; ++order) {
-        const auto f = [order, memo = point_memo<number>{}](double x, double y, double z) mutable {
-            return memo.at(x, y, z, [&] { return objective_in_order<Binary64>(x, y, z, order); });
-        };
+        const auto f = kept_by_point(
+            [order](double x, double y, double z) { return objective_in_order<Binary64>(x, y, z, order); });
         const replayed r = replay_with<number>(f, start, step_limit);
         const auto bit = static_cast<unsigned char>(1U << static_cast<unsigned>(order));
         bool found = false;
