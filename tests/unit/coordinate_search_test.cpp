@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+namespace coordinate_search_tests {
 namespace {
 
 using namespace minimiser;
@@ -526,3 +527,4 @@ TEST(CoordinateSearch, EachWalkAttemptStartsWhereTheLastStepWent)
 }
 
 } // namespace
+} // namespace coordinate_search_tests

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+namespace find_minimum_tests {
 namespace {
 
 using minimiser::detail::report_says;
@@ -255,3 +256,4 @@ TEST(ReportCheck, SaysAWriteThatFailsAsItHappens)
 }
 
 } // namespace
+} // namespace find_minimum_tests

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+namespace margins_tests {
 namespace {
 
 using namespace tools;
@@ -586,3 +587,4 @@ TEST(BoundaryUlps, IsTheExactDistanceToTheNearestChangeOfTheText)
 }
 
 } // namespace
+} // namespace margins_tests

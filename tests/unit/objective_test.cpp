@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace objective_tests {
 namespace {
 
 using minimiser::objective;
@@ -170,3 +171,4 @@ TEST(Objective, KeepsItsOrderOfOperationsInEveryFormat)
 }
 
 } // namespace
+} // namespace objective_tests

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+namespace predictions_tests {
 namespace {
 
 using minimiser::search_point;
@@ -375,3 +376,4 @@ TEST(Predictions, Binary64PartsFromTheOthersByRoundingTheCoordinatesAlone)
 }
 
 } // namespace
+} // namespace predictions_tests
