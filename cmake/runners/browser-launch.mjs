@@ -78,8 +78,12 @@ export function startBrowser(browser, profile, url, { flags = [], firefoxPrefs =
         // removes it only where it is not killed, which is how a browser
         // ends here: so TMPDIR is a folder of the browser's own, in its
         // profile, which its owner removes. Debian 12's xvfb-run fails where
-        // that path has a space in it: then in /tmp, and endBrowser removes it.
-        scratch = fs.mkdtempSync(/\s/.test(profile) ? '/tmp/find_minimum-xvfb-' : path.join(profile, 'tmp-'));
+        // that path has a space in it: then in /tmp, named after the profile
+        // so that whoever checks it is gone knows it from other runs', and
+        // endBrowser removes it.
+        scratch = fs.mkdtempSync(
+            /\s/.test(profile) ? `/tmp/find_minimum-xvfb-${path.basename(profile)}-` : path.join(profile, 'tmp-'),
+        );
         env.TMPDIR = scratch;
     } else if (browser === 'chromium') {
         program = 'chromium-headless-shell';

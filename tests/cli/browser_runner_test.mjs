@@ -124,10 +124,6 @@ const groupAlive = (pgid) => {
     fs.chmodSync(stateDir, 0o755);
     fs.writeFileSync(path.join(stateDir, 'server'), JSON.stringify({ port: 99999, secret: '0'.repeat(64) }));
     fs.chmodSync(path.join(stateDir, 'server'), 0o644);
-    // xvfb-run's folders, which it removes only where it is not killed;
-    // WebKit's tests run one at a time, so any new one is this browser's.
-    const xvfbFolders = () => fs.readdirSync('/tmp').filter((name) => name.startsWith('find_minimum-xvfb-'));
-    const foldersBefore = new Set(xvfbFolders());
     const first = await runner(stateDir, program, [], env).exited;
     expect("the program's status", first.code, 0);
     const server = JSON.parse(fs.readFileSync(path.join(stateDir, 'server'), 'utf8'));
@@ -145,6 +141,13 @@ const groupAlive = (pgid) => {
 
     const pid = daemonPid(stateDir);
     const browserGroups = pid ? childrenOf(pid) : [];
+    // xvfb-run's folder, which it removes only where it is not killed, is
+    // named after its browser's profile: the folders of other runs beside
+    // this one (another configuration's WebKit tests) are not this run's.
+    const ownProfiles = fs.readdirSync(stateDir).filter((name) => name.includes('-profile-'));
+    expect('its profile, while it runs', ownProfiles.length > 0, true);
+    const xvfbFolders = () =>
+        fs.readdirSync('/tmp').filter((name) => ownProfiles.some((p) => name.startsWith(`find_minimum-xvfb-${p}-`)));
     const long = await runner(stateDir, slow[0], slow.slice(1)).exited;
     expect('a job longer than the idle time', long.code, 0);
     for (let i = 0; i < 100 && (alive(pid) || browserGroups.some(groupAlive)); ++i) {
@@ -154,7 +157,7 @@ const groupAlive = (pgid) => {
     expect('its browser, after it', browserGroups.length > 0 && !browserGroups.some(groupAlive), true);
     const profiles = fs.readdirSync(stateDir).filter((name) => name.includes('-profile-'));
     expect('its profile, after it', profiles.join(' '), '');
-    expect("xvfb-run's folders, after it", xvfbFolders().filter((name) => !foldersBefore.has(name)).join(' '), '');
+    expect("xvfb-run's folders, after it", xvfbFolders().join(' '), '');
 }
 
 // ---- A job's own server answers only its page: the job's token, the run
