@@ -66,6 +66,18 @@ inline run search(double x, double y, double z, std::uint64_t limit)
         *coordinates[along] = saved;
         return fv;
     };
+    // f at a point it was computed at before: each walk's first value is f
+    // where the line search before it ended, and each attempt's first the
+    // attempt before's second. f depends on the point alone, so the value
+    // kept is the one computing it again would give (in software long
+    // double, under an emulator, most of this search's time); the method
+    // still evaluates it, and it is counted.
+    const auto again = [&r](long double fv) {
+        ++r.evaluations;
+        return fv;
+    };
+    bool known = false;
+    long double at_point = 0; // f at (x, y, z) as they stand, once known
     for (int sweep = 1; sweep <= 1000 && !r.stopped_at_limit; ++sweep) {
         for (int along = 0; along < 3 && !r.stopped_at_limit; ++along) {
             const double v = *coordinates[along];
@@ -76,8 +88,8 @@ inline run search(double x, double y, double z, std::uint64_t limit)
             const long double signed_step = static_cast<long double>(direction * 0.001) * static_cast<long double>(g);
             double trial = v;
             std::uint64_t taken = 0;
+            long double here = known ? again(at_point) : value(along, trial);
             for (;;) {
-                const long double here = value(along, trial);
                 const double next = rounded(static_cast<long double>(trial) + signed_step);
                 const long double there = value(along, next);
                 if (!(here > there) || !(next < trial || next > trial)) {
@@ -90,8 +102,11 @@ inline run search(double x, double y, double z, std::uint64_t limit)
                 trial = next;
                 ++taken;
                 ++r.steps;
+                here = again(there);
             }
             *coordinates[along] = trial;
+            at_point = here;
+            known = true;
             const std::uint64_t word = (taken << 1U) | (direction < 0 ? 1U : 0U);
             for (unsigned shift = 0; shift < 64; shift += 8) {
                 r.decisions = (r.decisions ^ ((word >> shift) & 0xffU)) * 0x100000001b3ULL;
