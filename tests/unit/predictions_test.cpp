@@ -1,4 +1,5 @@
 #include "bits.hpp"
+#include "memo.hpp"
 #include "plain_search.hpp"
 #include "prediction.hpp"
 #include "replay.hpp"
@@ -122,9 +123,15 @@ TEST(Predictions, ThisPlatformsRunIsItsFormatsPrediction)
         SCOPED_TRACE(start_of(p));
         const search_point start{p.x, p.y, p.z};
         const auto r = minimiser::minimise(start, p.step_limit);
+        // The same search, observed for its decisions' digest. Its objective
+        // keeps its values by point: a settled sweep evaluates the points
+        // the one before did, and where long double is made in software,
+        // computing them again was most of this test's time. The values are
+        // the objective's own, so the run is the same one.
         std::uint64_t digest = predictions::digest_basis;
-        const auto observed =
-            minimiser::coordinate_search(minimiser::objective, start, predictions::digester{&digest}, p.step_limit);
+        const auto observed = minimiser::coordinate_search(
+            tools::kept_by_point([](double x, double y, double z) { return minimiser::objective(x, y, z); }), start,
+            predictions::digester{&digest}, p.step_limit);
         ASSERT_EQ(bits(observed.point), bits(r.point)) << "the observed run is not the library's";
         EXPECT_TRUE(as_predicted(r.point, r.steps, r.evaluations, r.status, digest, want));
     }
