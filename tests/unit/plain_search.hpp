@@ -78,7 +78,15 @@ inline run search(double x, double y, double z, std::uint64_t limit)
     };
     bool known = false;
     long double at_point = 0; // f at (x, y, z) as they stand, once known
+    const auto decided = [&r](std::uint64_t word) {
+        for (unsigned shift = 0; shift < 64; shift += 8) {
+            r.decisions = (r.decisions ^ ((word >> shift) & 0xffU)) * 0x100000001b3ULL;
+        }
+    };
     for (int sweep = 1; sweep <= 1000 && !r.stopped_at_limit; ++sweep) {
+        const std::uint64_t evaluations_before = r.evaluations;
+        const std::uint64_t steps_before = r.steps;
+        std::uint64_t words[3] = {};
         for (int along = 0; along < 3 && !r.stopped_at_limit; ++along) {
             const double v = *coordinates[along];
             const long double step = 0.001L * static_cast<long double>(g);
@@ -107,10 +115,21 @@ inline run search(double x, double y, double z, std::uint64_t limit)
             *coordinates[along] = trial;
             at_point = here;
             known = true;
-            const std::uint64_t word = (taken << 1U) | (direction < 0 ? 1U : 0U);
-            for (unsigned shift = 0; shift < 64; shift += 8) {
-                r.decisions = (r.decisions ^ ((word >> shift) & 0xffU)) * 0x100000001b3ULL;
+            words[along] = (taken << 1U) | (direction < 0 ? 1U : 0U);
+            decided(words[along]);
+        }
+        // A sweep that takes no step leaves the point where it was, so every
+        // sweep after it is this one again: the same values, the same
+        // decisions, as many evaluations. They are counted, not computed.
+        if (r.steps == steps_before && !r.stopped_at_limit) {
+            const std::uint64_t per_sweep = r.evaluations - evaluations_before;
+            for (int same = sweep + 1; same <= 1000; ++same) {
+                r.evaluations += per_sweep;
+                for (const std::uint64_t word : words) {
+                    decided(word);
+                }
             }
+            break;
         }
     }
     return r;
