@@ -50,11 +50,13 @@ number parse_number(const char* word)
 }
 
 // Empty if the run from `start` takes at most max_steps steps, else the
-// refusal; the search itself stops at the limit, so this costs at most
+// refusal. Where the first sweep's walks prove it, that costs nothing;
+// otherwise the search itself stops at the limit, so this costs at most
 // about 2 max_steps evaluations however far the start is.
 std::string too_far(minimiser::search_point start)
 {
-    if (minimiser::minimise(start, max_steps).status != minimiser::search_status::step_limit) {
+    if (!proves_step_limit(start, max_steps) &&
+        minimiser::minimise(start, max_steps).status != minimiser::search_status::step_limit) {
         return "";
     }
     const double distance = std::sqrt(start.x * start.x + start.y * start.y + start.z * start.z);
@@ -67,6 +69,86 @@ std::string too_far(minimiser::search_point start)
 }
 
 } // namespace
+
+// A walk of n attempts, each of which lowers the objective, takes n steps,
+// the last of them beyond a limit of n - 1; so a line search of the first
+// sweep whose every one of limit + 1 attempts is sure to lower it reaches
+// the limit, whatever the line searches before it took (fewer steps than
+// the limit, or they reached it themselves).
+//
+// Along one coordinate t, with the other two fixed, f is A t^2 + B t + C,
+// with A = 2 along z and 1 along y and x, least at t* = 0 along z, half
+// of x along y and half of y along x. Between two points t and t' on the
+// same side of t*, at least `gap` from it, the exact values differ by
+// |t - t'| A |t + t' - 2 t*| >= |t - t'| 2 A gap. Each computed value is
+// within 8 u (x^2 + y^2 + 2 z^2 + |x y|) of the exact one, which is twice
+// Higham's gamma_4 for the objective's four roundings of each term at unit
+// roundoff u, plus what underflow may lose. So where that difference is
+// more than twice every value's error, the probes choose the way to t*
+// and every attempt lowers the objective, until the walk comes within
+// `gap` of t*.
+//
+// The constants hold for every long double the search accepts: u = 2^-50
+// is eight times the unit roundoff of 53 bits (round to nearest or not),
+// more still of x87's 64 and binary128's 113; IBM double-double's sums
+// and products err by some 2^-104 of their operands, and the objective's
+// sums are of terms that never cancel (x^2 + y^2 >= 2 |x y|). Each value
+// stays within double's range, which every format's covers. What the walk
+// has not proved is left to the search itself.
+bool proves_step_limit(minimiser::search_point start, std::uint64_t limit)
+{
+    constexpr double u = 0x1p-50;
+    constexpr double underflow = 0x1p-1000; // what one operation may lose to it, at most
+    // 0.001 g, g = 0.3819660112501051...: the long double product, in any format.
+    constexpr double step_low = 3.8196e-4;
+    constexpr double step_high = 3.8197e-4;
+    const double largest = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z)});
+    if (!(largest <= 0x1p300) || limit > (std::uint64_t{1} << 40) ||
+        minimiser::measured_long_double_precision() < minimiser::least_search_precision) {
+        return false;
+    }
+    const double attempts = static_cast<double>(limit) + 1;
+    // How far a step may miss the step: its sum's roundings, to long double
+    // and then to double, at any coordinate the walks reach.
+    const double slip = 4 * u * (largest + 2 * attempts * step_high) + 0x1p-1074;
+    if (!(slip <= step_low / 4)) {
+        return false;
+    }
+    // How far `attempts` attempts go, at most: the probes are nearer.
+    const double reach = attempts * (step_high + slip);
+
+    struct range {
+        double centre;
+        double radius;
+        double largest() const { return std::fabs(centre) + radius; }
+    };
+    range x{start.x, 0};
+    range y{start.y, 0};
+    range z{start.z, 0};
+    for (range* moving : {&z, &y, &x}) {
+        // Before its own line search, the moving coordinate is still the start's.
+        range least{0, 0}; // where f is least along it: along z, 0
+        if (moving == &y) {
+            least = {x.centre / 2, x.radius / 2};
+        } else if (moving == &x) {
+            least = {y.centre / 2, y.radius / 2};
+        }
+        const double gap = std::fabs(moving->centre - least.centre) - least.radius - reach;
+        const double a = moving == &z ? 2 : 1;
+        const double mx = x.largest() + (moving == &x ? reach : 0);
+        const double my = y.largest() + (moving == &y ? reach : 0);
+        const double mz = z.largest() + (moving == &z ? reach : 0);
+        const double error = 8 * u * (mx * mx + my * my + 2 * mz * mz + mx * my) + 16 * underflow;
+        const double least_difference = (step_low - slip) * 2 * a * gap;
+        // Twice what is needed, for this bound's own roundings.
+        if (gap > 0 && least_difference > 4 * error) {
+            return true;
+        }
+        // Had it taken as many steps as the limit, the run would reach it.
+        moving->radius = reach;
+    }
+    return false;
+}
 
 std::optional<double> coordinate(const std::string& word, std::string& refusal)
 {

@@ -30,6 +30,13 @@ std::optional<double> coordinate(const std::string& word, std::string& refusal);
 // nothing, with `refusal` saying why.
 std::optional<std::uint64_t> step_limit(const std::string& word, std::string& refusal);
 
+// True only if the run from `start` surely reaches `limit` steps with a
+// further step still lowering the objective (search_status::step_limit),
+// proved from its first sweep's line searches without making them: a far
+// start's refusal then costs nothing. False where the proof does not reach,
+// which says nothing about the run.
+bool proves_step_limit(minimiser::search_point start, std::uint64_t limit);
+
 struct command_line {
     minimiser::search_point start = minimiser::built_in_start;
     bool start_given = false;

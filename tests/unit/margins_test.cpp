@@ -497,9 +497,8 @@ TEST(Margins, BelowLongDoublesNormalRangeNothingIsCertified)
         << r.uncertified_because;
 }
 
-// The tools' command line: what each refuses, in one line, and a far start
-// refused once the step limit is spent, which costs what the limit does, not
-// what the walk would.
+// The tools' command line: what each refuses, in one line, a far start
+// among them.
 TEST(Arguments, RefusesInOneLineWithEveryCharacterShown)
 {
     struct argument_case {
@@ -533,6 +532,57 @@ TEST(Arguments, RefusesInOneLineWithEveryCharacterShown)
         EXPECT_EQ(parsed.refusal.find('\n'), std::string::npos);
         EXPECT_EQ(parsed.refusal.find('\x1b'), std::string::npos);
     }
+}
+
+// A far start is refused by proof, without its million steps, only where
+// its run does reach the limit. At a limit of 100 a walk's 101 attempts go
+// some 0.0386, 101 steps: the starts beside that edge are the ones a
+// looser proof would claim, and each run is cheap enough to make.
+TEST(Arguments, ProvesAStepLimitOnlyWhereTheRunReachesIt)
+{
+    struct proof_case {
+        const char* what;
+        search_point start;
+        bool proved;
+    };
+    const double step = 0.001 * 0.3819660112501051;
+    // clang-format off
+    const proof_case cases[] = {
+        {"y, 101 steps and a half away",        {0, 101.5 * step, 0}, true},
+        // Its 101st attempt lowers the objective too, but the proof asks
+        // for a whole step more than the limit's.
+        {"y, 100 steps and three quarters away", {0, 100.75 * step, 0}, false},
+        {"y, 99 steps and a half away",         {0, 99.5 * step, 0},  false},
+        {"y, beyond the edge",                  {0, 0.0390, 0},     true},
+        {"y, within it: 97 steps, then done",   {0, 0.0370, 0},     false},
+        {"y, upward",                           {0, -0.0390, 0},    true},
+        {"z, whose f is twice as steep",        {0, 0, 0.0390},     true},
+        {"z, within the edge",                  {0, 0, 0.0370},     false},
+        {"y, after z's 78 steps moved it",      {0, 0.0500, 0.030}, true},
+        {"y toward x / 2, too near",            {0.01, 0.0390, 0},  false},
+        {"x toward y / 2, y having moved",      {0.2, 0.1, 0},      true},
+        {"x within reach of y / 2",             {0.04, 0.01, 0},    false},
+        {"x toward y / 2, y's walk unknown",    {0.07, 0.05, 0},    false},
+        {"beyond the proof's range",            {1e300, 0.3, 0.2},  false},
+        {"the built-in start, z's 524 steps",   minimiser::built_in_start, true},
+    };
+    // clang-format on
+    const std::uint64_t limit = 100;
+    for (const proof_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool proved = arguments::proves_step_limit(c.start, limit);
+        EXPECT_EQ(proved, c.proved);
+        if (proved) {
+            EXPECT_EQ(minimiser::minimise(c.start, limit).status, minimiser::search_status::step_limit);
+        }
+    }
+    // The refused starts of the tools' own tests are proved at the tools'
+    // limit, and the built-in start's run of 2355 steps is not.
+    for (const search_point far :
+         {search_point{1e4, 0, 0}, search_point{5e-324, 1e4, 0}, search_point{1e9, 1e9, 1e9}}) {
+        EXPECT_TRUE(arguments::proves_step_limit(far, arguments::max_steps)) << bits(far);
+    }
+    EXPECT_FALSE(arguments::proves_step_limit(minimiser::built_in_start, arguments::max_steps));
 }
 
 // The figures docs/reproducibility.md gives for the built-in start, the same in every
