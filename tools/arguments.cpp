@@ -1,5 +1,6 @@
 #include "arguments.hpp"
 
+#include <find_minimum/coordinate_search.hpp>
 #include <find_minimum/find_minimum.hpp>
 
 #include <algorithm>
@@ -99,11 +100,13 @@ bool proves_step_limit(minimiser::search_point start, std::uint64_t limit)
 {
     constexpr double u = 0x1p-50;
     constexpr double underflow = 0x1p-1000; // what one operation may lose to it, at most
-    // 0.001 g, g = 0.3819660112501051...: the long double product, in any format.
-    constexpr double step_low = 3.8196e-4;
-    constexpr double step_high = 3.8197e-4;
+    // The step as the search forms it, step_base g in long double: in any
+    // format within a few units of the last place of this double product.
+    const double step = minimiser::step_base * minimiser::golden_fraction();
+    const double step_low = step * (1 - 0x1p-40);
+    const double step_high = step * (1 + 0x1p-40);
     const double largest = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z)});
-    if (!(largest <= 0x1p300) || limit > (std::uint64_t{1} << 40) ||
+    if (!(step > 0) || !(largest <= 0x1p300) || limit > (std::uint64_t{1} << 40) ||
         minimiser::measured_long_double_precision() < minimiser::least_search_precision) {
         return false;
     }
