@@ -558,7 +558,7 @@ TEST(Arguments, ProvesAStepLimitOnlyWhereTheRunReachesIt)
         {"y, upward",                           {0, -0.0390, 0},    true},
         {"z, whose f is twice as steep",        {0, 0, 0.0390},     true},
         {"z, within the edge",                  {0, 0, 0.0370},     false},
-        {"y, after z's 78 steps moved it",      {0, 0.0500, 0.030}, true},
+        {"y, after z's 79 steps moved it",      {0, 0.0500, 0.030}, true},
         {"y toward x / 2, too near",            {0.01, 0.0390, 0},  false},
         {"x toward y / 2, y having moved",      {0.2, 0.1, 0},      true},
         {"x within reach of y / 2",             {0.04, 0.01, 0},    false},
